@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "course/table.h"
+#include "course/tree.h"
+
+namespace course {
+
+// Section keys of the contents tree.
+inline const std::string kTheory = "Teory";
+inline const std::string kLab = "Lab";
+inline const std::string kStand = "Stend";
+inline const std::string kLinks = "dwnl";
+
+// Fills `tree` for section `key` from the table (TreeviewDownLoad).
+void FillContentsTree(Table& table, const std::string& key, ContentsTree& tree);
+
+// True when the address is a web address: its first four characters are exactly "http".
+bool IsWebAddress(const std::string& address);
+
+// `programDir` (ending in '/') joined with a relative course address; Windows backslashes in
+// the address become '/'.
+std::string JoinProgramPath(const std::string& programDir, const std::string& address);
+
+// What the main window keeps between page openings.
+struct PageState {
+    std::string programDir;
+    std::string currentSection;
+    int selectedIndex = 0;
+    int shownIndex = 0;
+    std::string currentUrl;
+};
+
+enum class StandPanel { Parallel, Serial };
+
+// Receives what opening a page does to the window.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void ShowStandPanel(StandPanel panel) = 0;
+    virtual void OpenAddress(const std::string& address) = 0;
+};
+
+// Opens the page of state.selectedIndex (TreeView1Click). Throws TableError when no record
+// carries that index; the panel switch of the stand section has happened by then.
+void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink);
+
+}  // namespace course

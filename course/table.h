@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace course {
+
+// Any failure of the course table: open, read, lock, write, pack. The message is Russian,
+// names the file and says what is wrong.
+class TableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FieldDef {
+    std::string name;  // as stored in the file (at most 10 characters)
+    char type = 'C';   // 'C' or 'N'
+    std::uint8_t length = 0;
+    std::uint8_t decimals = 0;
+};
+
+// The 13 fields of a new course table, in file order.
+const std::vector<FieldDef>& CourseFields();
+
+enum class TableState { Closed, Browse, Edit, Insert };
+
+// A dBASE III table (C and N fields, CP866 text on disk, UTF-8 in memory), opened shared for
+// the whole run. Records are addressed by their 0-based position in the file. Marked (deleted)
+// records are read and shown like live ones until Pack.
+class Table {
+public:
+    Table();
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Opens the file shared for reading and writing; a missing file is first created with
+    // CourseFields(). A file that cannot be written is opened for reading only.
+    void Open(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+    bool ReadOnly() const;
+    // Why the table is read-only, in Russian; empty when it is writable.
+    const std::string& ReadOnlyReason() const;
+    const std::string& Path() const;
+
+    const std::vector<FieldDef>& Fields() const;
+    // Index of the field, name compared without case; -1 when there is none.
+    int FieldIndex(const std::string& name) const;
+
+    // Navigation over the records as last read from the file.
+    std::size_t RecordCount() const;
+    std::size_t RecNo() const;  // current record, 0-based; RecordCount() on an empty table
+    void First();
+    void Next();  // on the last record stays there and sets Eof
+    void Prior(); // on the first record stays there and sets Bof
+    void Last();
+    void Go(std::size_t recNo);
+    bool Eof() const;
+    bool Bof() const;
+
+    // Values of the current record (an empty table gives empty text and 0). A name that matches
+    // no field throws TableError. Text is trimmed of trailing blanks and control characters.
+    std::string AsString(const std::string& field) const;
+    std::string AsString(int fieldIndex) const;
+    // Blank reads as 0; text that is not a number throws TableError.
+    long AsInteger(const std::string& field) const;
+
+    // The field's text in a record whose `keyField` equals `key` as an integer; nullopt when no
+    // record has it. The current record does not change.
+    std::optional<std::string> Lookup(const std::string& keyField, long key,
+                                      const std::string& resultField) const;
+
+    bool Deleted() const;            // mark of the current record
+    bool Deleted(std::size_t recNo) const;
+    std::string AsString(std::size_t recNo, int fieldIndex) const;
+
+    // Editing. Edit/Append put the table into the Edit/Insert state; SetField changes the buffer;
+    // Post writes it (Edit: the record in place under a record lock; Insert: at the end of the
+    // file under a header lock, re-reading the record count from the file). Cancel drops the
+    // buffer. A text that CP866 cannot hold, or a number that does not fit, throws TableError.
+    TableState State() const;
+    bool Modified() const;  // the edit buffer differs from the record
+    void Edit();
+    void Append();
+    void SetField(int fieldIndex, const std::string& text);
+    void SetField(const std::string& field, const std::string& text);
+    void Post();
+    void Cancel();
+    void SetDeleted(bool deleted);  // sets or takes back the mark of the current record, on disk
+
+    // Removes every marked record. Needs the file for itself: refused while another open copy
+    // holds it. Writes the packed table beside the old one and renames it over, so a failed pack
+    // leaves the old file whole.
+    void Pack();
+    // Re-reads the file (the other copies' posts and appends), keeping the current position.
+    void Refresh();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace course

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace course {
+
+class TreeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The contents tree: an ordered forest of titled nodes. A node is identified by its absolute
+// index, its position in the fully expanded tree read from top to bottom; adding a child under
+// an earlier node shifts the indices of the nodes after it, as in a real tree control.
+class ContentsTree {
+public:
+    void Clear();
+    int AddTopLevel(const std::string& title);              // returns the new node's index
+    int AddChild(int parentIndex, const std::string& title);  // TreeError on a bad index
+    std::size_t Count() const;
+    const std::string& Title(int index) const;  // TreeError on a bad index
+    int Parent(int index) const;                 // -1 for a top-level node
+    std::vector<int> Children(int index) const;  // -1 gives the top-level nodes
+    std::vector<std::string> TitlesInOrder() const;
+
+private:
+    // implementation's choice
+};
+
+}  // namespace course
