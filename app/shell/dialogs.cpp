@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace shell {
 namespace {
@@ -23,12 +24,12 @@ public:
     Answer askSave(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
         // Added in this order so that they stand No, OK, Cancel.
-        QPushButton* no = box.addButton(QMessageBox::No);
+        QAbstractButton* no = box.addButton(QMessageBox::No);
         QPushButton* ok = box.addButton(QMessageBox::Ok);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(ok);
         box.exec();
-        if (box.clickedButton() == ok) return Answer::Ok;
+        if (box.clickedButton() == static_cast<QAbstractButton*>(ok)) return Answer::Ok;
         if (box.clickedButton() == no) return Answer::No;
         return Answer::Cancel;
     }
