@@ -65,8 +65,8 @@ public:
     std::size_t RecordCount() const;
     std::size_t RecNo() const;  // current record, 0-based; RecordCount() on an empty table
     void First();
-    void Next();  // on the last record stays there and sets Eof
-    void Prior(); // on the first record stays there and sets Bof
+    void Next();   // on the last record stays there and sets Eof
+    void Prior();  // on the first record stays there and sets Bof
     void Last();
     void Go(std::size_t recNo);  // TableError when there is no such record
     bool Eof() const;
