@@ -1,10 +1,12 @@
 // Creating, editing, appending, marking and packing, checked against the bytes on disk.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <functional>
 
@@ -318,6 +320,52 @@ INSTANTIATE_TEST_SUITE_P(Marks, TablePack,
                                            PackCase{"LastMarked", "   *", 3, {"a", "b", "c"}, 2},
                                            PackCase{"All", "****", 0, {}, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Caps the size of files this process may write, as a full disk would.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = saved_;
+        capped.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(TableWriting, AnAppendThatCannotBeWrittenLeavesTheFileWhole) {
+    table.Open(path);
+    AppendTheory("0", "a");
+    AppendTheory("1", "b");
+    const std::string before = ReadAll(path);
+    table.Append();
+    table.SetField("teory", "c");
+    {
+        const FileSizeCap cap(before.size() + 100);  // the record is cut after 100 bytes
+        try {
+            table.Post();
+            FAIL() << "posted past the cap";
+        } catch (const TableError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Не удалось добавить запись в таблицу «" + path + "»: файл слишком велик");
+        }
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(table.State(), TableState::Insert) << "the typed record can be posted again";
+    table.Post();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "b", "c"}));
+    ExpectWellFormed(ReadAll(path), 3);
+}
 
 TEST_F(TableWriting, PackKeepsTheFileMode) {
     table.Open(path);
