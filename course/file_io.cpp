@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "course/system_calls.h"
+
 namespace course::fileio {
 namespace {
 
@@ -57,7 +59,8 @@ bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            sys::Active().pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

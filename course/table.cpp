@@ -17,6 +17,7 @@
 #include "course/file_io.h"
 #include "course/number_text.h"
 #include "course/sys_error.h"
+#include "course/system_calls.h"
 
 namespace course {
 namespace {
@@ -85,9 +86,10 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
     if (fd < 0) fail(errno);
     std::vector<std::uint8_t> content = dbf::BuildHeader(CourseFields(), std::time(nullptr));
     content.push_back(dbf::kEndOfFile);
-    bool written = fileio::WriteAt(fd, content.data(), content.size(), 0) && ::fsync(fd) == 0;
+    bool written =
+        fileio::WriteAt(fd, content.data(), content.size(), 0) && sys::Active().fsync(fd) == 0;
     int error = errno;
-    if (::close(fd) != 0 && written) {
+    if (sys::Active().close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
@@ -95,12 +97,12 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
         ::unlink(temp.c_str());
         fail(error);
     }
-    if (::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST) {
+    if (sys::Active().link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST) {
         ::unlink(temp.c_str());
         return;
     }
     // A file system without hard links.
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (sys::Active().rename(temp.c_str(), path.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());
         fail(error);
@@ -178,6 +180,15 @@ struct Table::Impl {
     }
     std::string TableBusy() const {
         return "Таблица " + Name() + " занята другой копией программы: повторите позже";
+    }
+
+    // Writes to a file that another program removed or replaced would be lost with it.
+    // `notDone` says what did not happen: "не записана", "не упакована".
+    void CheckStillTheFile(const char* notDone) const {
+        if (!fileio::SameFile(fd, path)) {
+            throw TableError("Таблица " + Name() + " " + notDone +
+                             ": файл удалён или заменён другой программой");
+        }
     }
 
     void CheckOpen() const {
@@ -401,9 +412,15 @@ struct Table::Impl {
             if (!lock.Acquire(kLockPatience)) {
                 FailLock(errno, RecordBusy(recNo));
             }
+            CheckStillTheFile("не записана");
+            // Put back when the write stops midway, so the record is never half old, half new.
+            std::string saved(RecordLength(), 0);
+            ReadExactly(saved.data(), saved.size(), RecordOffset(recNo));
             if (!fileio::WriteAt(fd, buffer.data(), buffer.size(), RecordOffset(recNo))) {
+                const int error = errno;
+                fileio::WriteAt(fd, saved.data(), saved.size(), RecordOffset(recNo));
                 Fail("Не удалось записать запись № " + std::to_string(recNo + 1) + " в таблицу",
-                     errno);
+                     error);
             }
         }
         std::copy(buffer.begin(), buffer.end(), StoredRecord(recNo));
@@ -419,8 +436,11 @@ struct Table::Impl {
         {
             fileio::RangeLock lock(fd, F_WRLCK, 0, layout.headerLength);
             if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
+            CheckStillTheFile("не записана");
             std::uint8_t prefix[dbf::kPrefixSize];
             ReadExactly(prefix, sizeof prefix, 0);
+            std::uint8_t oldPrefix[dbf::kPrefixSize];
+            std::copy_n(prefix, sizeof prefix, oldPrefix);
             struct stat info {};
             if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
             const auto fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -437,9 +457,12 @@ struct Table::Impl {
             // The bytes the new record covers, put back when a write fails.
             std::string saved(std::min<std::uint64_t>(fileSize - offset, RecordLength() + 1), 0);
             ReadExactly(saved.data(), saved.size(), offset);
+            // A header write cut short may have changed part of the count: it goes back too.
             const auto restore = [&] {
+                fileio::WriteAt(fd, oldPrefix, dbf::kCountOffset + 4, 0);
                 fileio::WriteAt(fd, saved.data(), saved.size(), offset);
-                [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(fileSize));
+                [[maybe_unused]] const int ignored =
+                    sys::Active().ftruncate(fd, static_cast<off_t>(fileSize));
             };
 
             std::string tail = buffer;
@@ -487,6 +510,7 @@ struct Table::Impl {
     }
 
     void Pack() {
+        CheckStillTheFile("не упакована");
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             RetakeSharedLock();
@@ -568,14 +592,16 @@ struct Table::Impl {
             !fileio::WriteAt(out, &end, 1, packedHeader.size() + kept.size())) {
             abandon("не удалось записать временный файл", errno);
         }
-        if (::fsync(out) != 0) abandon("не удалось сохранить на диск временный файл", errno);
-        if (::close(out) != 0) {
+        if (sys::Active().fsync(out) != 0) {
+            abandon("не удалось сохранить на диск временный файл", errno);
+        }
+        if (sys::Active().close(out) != 0) {
             const int error = errno;
             ::unlink(temp.c_str());
             throw TableError("не удалось записать временный файл " + Quoted(temp) + ": " +
                              SystemErrorText(error));
         }
-        if (::rename(temp.c_str(), path.c_str()) != 0) {
+        if (sys::Active().rename(temp.c_str(), path.c_str()) != 0) {
             const int error = errno;
             ::unlink(temp.c_str());
             throw TableError("не удалось заменить файл упакованной копией: " +
@@ -833,6 +859,7 @@ void Table::SetDeleted(bool deleted) {
         if (!lock.Acquire(kLockPatience)) {
             d.FailLock(errno, d.RecordBusy(d.recNo));
         }
+        d.CheckStillTheFile("не записана");
         if (!fileio::WriteAt(d.fd, &flag, 1, d.RecordOffset(d.recNo))) {
             d.Fail("Не удалось записать пометку записи № " + std::to_string(d.recNo + 1) +
                        " в таблицу",
