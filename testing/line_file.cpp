@@ -11,9 +11,13 @@
 #include "testing/cp1251.h"
 #include "testing/file_messages.h"
 #include "testing/question_file.h"
+#include "testing/system_calls.h"
 
 namespace quiz {
 namespace {
+
+// Fifty questions of ten long lines come to well under a megabyte.
+constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -36,7 +40,7 @@ std::string LineBytes(const std::string& line, std::size_t number) {
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t written = sys::Active().write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -57,7 +61,8 @@ int CreateSibling(const std::filesystem::path& target, std::filesystem::path& si
     for (int attempt = 0; attempt < 100; ++attempt) {
         sibling = folder / ("." + target.filename().string() + ".saving." +
                             std::to_string(::getpid()) + "." + std::to_string(counter++));
-        const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            sys::Active().open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -84,7 +89,15 @@ Lines LoadQuestionLines(const std::string& path) {
     std::string bytes;
     char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, got);
+        // Some other file picked by mistake (a video, a disk image, a device without end).
+        if (bytes.size() > kMaxFileBytes) {
+            throw QuestionFileError("Cannot open file \"" + FullPath(path) +
+                                    "\". Файл слишком велик для файла вопросов (больше " +
+                                    std::to_string(kMaxFileBytes >> 20) + " МБ)");
+        }
+    }
     if (std::ferror(file.get())) throw QuestionFileError(CannotOpenFileMessage(path, errno));
     return SplitLines(DecodeWindows1251(bytes));
 }
@@ -108,12 +121,13 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
     struct stat old_file {};
     int error = 0;
-    if (::stat(target.c_str(), &old_file) == 0 && ::fchmod(fd, old_file.st_mode & 07777) != 0)
+    if (::stat(target.c_str(), &old_file) == 0 &&
+        sys::Active().fchmod(fd, old_file.st_mode & 07777) != 0)
         error = errno;
-    else if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+    else if (!WriteAll(fd, bytes) || sys::Active().fsync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(sibling.c_str(), target.c_str()) != 0) error = errno;
+    if (sys::Active().close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && sys::Active().rename(sibling.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(sibling.c_str());
         throw QuestionFileError(CannotCreateFileMessage(path, error));
