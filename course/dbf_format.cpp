@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "course/cp866.h"
 
@@ -10,6 +11,14 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& fault) {
     throw TableError("Файл «" + path + "» не является таблицей dBASE III: " + fault);
+}
+
+// Field names compare without case, as the table looks them up.
+std::string Folded(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
 }
 
 std::string Hex(unsigned value) {
@@ -69,6 +78,7 @@ Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSi
 
     std::size_t pos = kPrefixSize;
     std::size_t recordLength = 1;
+    std::map<std::string, std::size_t> numbersByName;
     while (pos < layout.headerLength && header[pos] != kFieldTerminator) {
         if (pos + kDescriptorSize > layout.headerLength) {
             Refuse(path, "описание полей не завершено байтом 0x0D в пределах заголовка");
@@ -94,6 +104,10 @@ Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSi
                              ", а поддерживаются только символьные (C) и числовые (N) поля");
         }
         if (field.length == 0) Refuse(path, label + " имеет нулевую длину");
+        const auto [earlier, added] = numbersByName.emplace(Folded(field.name), number);
+        if (!added) {
+            Refuse(path, label + " названо так же, как поле № " + std::to_string(earlier->second));
+        }
         layout.offsets.push_back(recordLength);
         recordLength += field.length;
         layout.fields.push_back(std::move(field));

@@ -29,8 +29,10 @@ bool WellFormed(const Table& table) {
         }
         bool gap = false;
         for (const auto& line : q.text) {
-            if (line.empty()) gap = true;
-            else if (gap) return false;
+            if (line.empty())
+                gap = true;
+            else if (gap)
+                return false;
         }
         if (q.text[0].empty()) return false;
     }

@@ -18,10 +18,14 @@ namespace {
 // UTF-8 at all.
 std::string Field(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 15)) {
-        case 0: return input.ConsumeRandomLengthString(12);
-        case 1: return std::string(1, input.PickValueInArray({'.', '"', '/', ':'}));
-        case 2: return "";
-        default: return quiz::DecodeWindows1251(input.ConsumeRandomLengthString(24));
+        case 0:
+            return input.ConsumeRandomLengthString(12);
+        case 1:
+            return std::string(1, input.PickValueInArray({'.', '"', '/', ':'}));
+        case 2:
+            return "";
+        default:
+            return quiz::DecodeWindows1251(input.ConsumeRandomLengthString(24));
     }
 }
 

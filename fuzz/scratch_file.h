@@ -54,11 +54,11 @@ private:
 };
 
 // Stops the run with a report when an invariant fails.
-#define FUZZ_CHECK(condition)                                                  \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
-            ::fuzzing::Report(#condition, __FILE__, __LINE__);                 \
-        }                                                                      \
+#define FUZZ_CHECK(condition)                                  \
+    do {                                                       \
+        if (!(condition)) {                                    \
+            ::fuzzing::Report(#condition, __FILE__, __LINE__); \
+        }                                                      \
     } while (false)
 
 [[noreturn]] inline void Report(const char* condition, const char* file, int line) {

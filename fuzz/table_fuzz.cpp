@@ -49,8 +49,7 @@ void ReadAsViewer(Table& table) {
         }
         table.Next();
     }
-    for (const std::string& key :
-         {course::kTheory, course::kLab, course::kStand, course::kLinks}) {
+    for (const std::string& key : {course::kTheory, course::kLab, course::kStand, course::kLinks}) {
         course::ContentsTree tree;
         try {
             course::FillContentsTree(table, key, tree);
