@@ -1,9 +1,13 @@
 // Every write of the course table against a failure at each of its system calls in turn: the
 // error names the file and the reason, and the file on disk is the old one or the new one whole.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -243,6 +247,99 @@ TEST_F(FileGoneUnderneath, ReplacedFileTakesNoWrites) {
     EXPECT_EQ(ReadAll(path), replacement);
     table.Refresh();
     EXPECT_EQ(table.RecordCount(), 2u) << "still the file it opened";
+}
+
+// A real file system of 64 KB, when the test may mount one (as root); skipped otherwise.
+class SmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+        disk = folder.Path("disk");
+        std::filesystem::create_directory(disk);
+        if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+            GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+        }
+        mounted = true;
+        path = disk + "/table.dbf";
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(disk.c_str(), MNT_DETACH);
+    }
+    // Fills what room is left, so that the next write that needs a new block fails.
+    void FillUp() {
+        const std::string filler = disk + "/filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(512, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    void MakeRoom() { std::filesystem::remove(disk + "/filler"); }
+
+    static void ExpectWhole(const std::string& bytes, std::size_t records) {
+        ASSERT_EQ(bytes.size(), kHeader + records * kRecord + 1);
+        EXPECT_EQ(testing::HeaderCount(bytes), records);
+        EXPECT_EQ(bytes.back(), '\x1A');
+    }
+
+    static constexpr std::size_t kHeader = 32 + 13 * 32 + 1;
+    static constexpr std::size_t kRecord = 416;
+    ScratchFolder folder;
+    std::string disk;
+    std::string path;
+    bool mounted = false;
+};
+
+TEST_F(SmallDisk, AnAppendOnAFullDiskIsRefusedAndTheTableStaysWhole) {
+    Table table;
+    table.Open(path);
+    FillUp();
+    std::size_t appended = 0;
+    std::string message;
+    for (; appended < 1000; ++appended) {
+        table.Append();
+        table.SetField("teory", "row " + std::to_string(appended));
+        try {
+            table.Post();
+        } catch (const TableError& error) {
+            message = error.what();
+            break;
+        }
+    }
+    ASSERT_LT(appended, 1000u) << "the disk never filled up";
+    EXPECT_EQ(message, "Не удалось добавить запись в таблицу «" + path + "»: на диске нет места");
+    ExpectWhole(ReadAll(path), appended);
+    EXPECT_EQ(table.RecordCount(), appended);
+    MakeRoom();
+    table.Post();  // the typed row was kept
+    ExpectWhole(ReadAll(path), appended + 1);
+    EXPECT_EQ(table.AsString(appended, 2), "row " + std::to_string(appended));
+}
+
+TEST_F(SmallDisk, APackWithNoRoomForTheCopyLeavesTheOldFile) {
+    Table table;
+    table.Open(path);
+    for (int i = 0; i < 40; ++i) {
+        table.Append();
+        table.SetField("teory", "row " + std::to_string(i));
+        table.Post();
+    }
+    table.Go(0);
+    table.SetDeleted(true);
+    FillUp();
+    const std::string before = ReadAll(path);
+    try {
+        table.Pack();
+        FAIL() << "packed with no room on the disk";
+    } catch (const TableError& error) {
+        EXPECT_NE(std::string(error.what()).find("на диске нет места"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    MakeRoom();
+    table.Pack();
+    ExpectWhole(ReadAll(path), 39);
 }
 
 }  // namespace
