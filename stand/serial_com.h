@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "stand/device_calls.h"
+#include "stand/port_access.h"
+
+namespace stand {
+
+// COM1 through the kernel's serial driver. The modem control register's DTR and RTS and the modem
+// status register's CTS, DSR, RI and DCD come from the modem-line ioctls at their bit positions;
+// a write to the data register sends the byte, a read gives the byte received last.
+class SerialCom final : public PortAccess {
+public:
+    SerialCom(DeviceCalls& calls, std::string device);
+    ~SerialCom() override;
+    SerialCom(const SerialCom&) = delete;
+    SerialCom& operator=(const SerialCom&) = delete;
+
+    // Opens the line for this program alone in raw mode; 0 on success, else the errno of the
+    // failed step.
+    int Open();
+
+    int Inp32(int port) override;
+    void Out32(int port, int value) override;
+
+private:
+    int ModemLines();
+    int LastReceived();
+
+    DeviceCalls& calls_;
+    std::string device_;
+    int fd_ = -1;
+    int lastReceived_ = 0;
+};
+
+}  // namespace stand
