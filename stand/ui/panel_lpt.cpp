@@ -82,7 +82,6 @@ QWidget* PanelLPT::buildLineColumns() {
         connect(box, &QCheckBox::clicked, this, kDataLineMembers[i].handler);
         left->addWidget(box);
     }
-    left->addStretch();
 
     auto* right = new QVBoxLayout;
     CheckBox_Control =
@@ -101,13 +100,13 @@ QWidget* PanelLPT::buildLineColumns() {
                                   QStringLiteral("sCheckBox2"), columns);
     connect(sCheckBox2, &QCheckBox::clicked, this, &PanelLPT::sCheckBox2Click);
     right->addWidget(sCheckBox2);
-    right->addStretch();
 
     auto* layout = new QHBoxLayout(columns);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(left);
     layout->addSpacing(32);
     layout->addLayout(right);
+    layout->setAlignment(right, Qt::AlignTop);
     layout->addStretch();
     return columns;
 }

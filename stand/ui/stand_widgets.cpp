@@ -54,7 +54,8 @@ QLabel* registerRow(QGridLayout* grid, int row, const QString& offset, const QSt
     auto* caption = new QLabel(offset, grid->parentWidget());
     auto* value = new QLabel(name, grid->parentWidget());
     value->setObjectName(name);
-    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("LabStatus0")));
+    // A fixed size keeps a new value from relaying out the whole window ten times a second.
+    value->setFixedSize(value->sizeHint());
     value->setAccessibleName(registerName + QStringLiteral(", смещение ") + offset.mid(5, 2));
     grid->addWidget(caption, row, 0);
     grid->addWidget(value, row, 1);
