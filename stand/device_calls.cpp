@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 namespace stand {
 namespace {
@@ -36,6 +38,14 @@ public:
         ::cfsetispeed(&settings, B9600);
         ::cfsetospeed(&settings, B9600);
         return ::tcsetattr(fd, TCSANOW, &settings) != 0 ? -errno : 0;
+    }
+    bool IsSystemConsole(const std::string& device) override {
+        const std::string name = device.substr(device.rfind('/') + 1);
+        std::ifstream active("/sys/class/tty/console/active");
+        for (std::istream_iterator<std::string> it(active), end; it != end; ++it) {
+            if (*it == name) return true;
+        }
+        return false;
     }
 };
 

@@ -18,6 +18,8 @@ public:
     // Sets a serial line to raw bytes without echo, ignoring DCD, and keeping the modem lines as
     // they are when the device is closed.
     virtual int MakeRaw(int fd) = 0;
+    // Whether the kernel writes its console to this terminal device.
+    virtual bool IsSystemConsole(const std::string& device) = 0;
 };
 
 // The real calls of this machine.

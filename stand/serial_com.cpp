@@ -29,6 +29,8 @@ SerialCom::~SerialCom() {
 }
 
 int SerialCom::Open() {
+    // Raw mode and exclusive use would take the console away from the system.
+    if (calls_.IsSystemConsole(device_)) return kSystemConsole;
     const int fd = calls_.Open(device_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -fd;
     int lines = 0;

@@ -7,6 +7,9 @@
 
 namespace stand {
 
+// What Open gives for the machine's console: the stand keeps off it.
+inline constexpr int kSystemConsole = -1;
+
 // COM1 through the kernel's serial driver. The modem control register's DTR and RTS and the modem
 // status register's CTS, DSR, RI and DCD come from the modem-line ioctls at their bit positions;
 // a write to the data register sends the byte, a read gives the byte received last.
@@ -17,8 +20,8 @@ public:
     SerialCom(const SerialCom&) = delete;
     SerialCom& operator=(const SerialCom&) = delete;
 
-    // Opens the line for this program alone in raw mode; 0 on success, else the errno of the
-    // failed step.
+    // Opens the line for this program alone in raw mode; 0 on success, kSystemConsole for the
+    // machine's console, else the errno of the failed step.
     int Open();
 
     int Inp32(int port) override;

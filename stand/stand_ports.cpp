@@ -14,6 +14,8 @@ std::string GroupOf(const PortStatus& status) { return status.port == "LPT1" ? "
 
 std::string Refusal(const PortStatus& status) {
     switch (status.error) {
+        case kSystemConsole:
+            return status.device + " служит консолью системы, стенд его не занимает";
         case EACCES:
         case EPERM:
             return "нет доступа к " + status.device + ": пользователь должен входить в группу " +

@@ -22,7 +22,7 @@ struct PortStatus {
     Backend backend = Backend::kSimulated;
     bool forced = false;  // the simulated stand was asked for on the command line
     bool tried = false;   // an open of the device was attempted
-    int error = 0;        // errno of the failed open, 0 when none
+    int error = 0;        // errno of the failed open or kSystemConsole, 0 when none
 };
 
 // One line for the panel, in Russian: which backend drives the port and, when an existing device

@@ -81,6 +81,7 @@ public:
         }
         return static_cast<long>(size);
     }
+    bool IsSystemConsole(const std::string& device) override { return consoles.count(device) != 0; }
     int MakeRaw(int fd) override {
         calls.push_back({"raw", fd});
         return -makeRawError;
@@ -101,6 +102,7 @@ public:
     std::set<unsigned long> byteRequests;   // requests whose argument is one byte
     std::deque<unsigned char> incoming;     // bytes waiting on the line
     int makeRawError = 0;
+    std::set<std::string> consoles;
     std::vector<Call> calls;
 };
 

@@ -143,6 +143,12 @@ TEST_F(SerialComTest, AFailedSetupClosesTheLine) {
     }
 }
 
+TEST_F(SerialComTest, TheSystemConsoleIsNeverOpened) {
+    calls.consoles.insert("/dev/ttyS0");
+    EXPECT_EQ(com.Open(), kSystemConsole);
+    EXPECT_TRUE(calls.Named("open").empty());
+}
+
 TEST_F(SerialComTest, ModemControlWritesSetAndClearOnlyDtrAndRts) {
     Open();
     const struct {

@@ -76,6 +76,17 @@ TEST_F(StandPortsTest, ARefusedDeviceSaysWhyInRussian) {
     }
 }
 
+TEST_F(StandPortsTest, AConsoleLineLeavesComOnTheSimulatedStand) {
+    calls.devices = {{"/dev/ttyS0", 4}};
+    calls.consoles.insert("/dev/ttyS0");
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
+    EXPECT_EQ(DescribeStatus(ports.Com()),
+              "COM1: имитация стенда с заглушкой; /dev/ttyS0 служит консолью системы, стенд его "
+              "не занимает");
+}
+
 TEST_F(StandPortsTest, OpenDevicesServeTheirPortsAndAreKeptForTheNextEntry) {
     calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
     calls.answers[PPRSTATUS] = 0x5F;
