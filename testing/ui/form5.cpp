@@ -345,8 +345,9 @@ void TForm5::BitBtn4Click() {
 void TForm5::N4Click() {
     handle([this] {
         if (!durationDialog_) return;
+        // The dialog's frame is not known before it was first shown; it is the same as ours.
         const QRect outer = frameGeometry();
-        const QSize inner = durationDialog_->frameGeometry().size();
+        const QSize inner = durationDialog_->size() + (outer.size() - size());
         durationDialog_->move(quiz::CentredOrigin(outer.left(), outer.width(), inner.width()),
                               quiz::CentredOrigin(outer.top(), outer.height(), inner.height()));
         if (durationDialog_->exec() == QDialog::Accepted)
