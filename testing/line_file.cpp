@@ -22,7 +22,7 @@ struct FileCloser {
 // The bytes of a line as the file holds them; refuses what the file cannot hold.
 std::string LineBytes(const std::string& line, std::size_t number) {
     const std::string where = "Строка " + std::to_string(number) + " не может быть записана";
-    if (line.find_first_of("\r\n") != std::string::npos)
+    if (HasLineBreak(line))
         throw QuestionFileError(where + ": в ней есть перевод строки");
     if (const std::optional<Unencodable> bad = FindUnencodable(line)) {
         if (bad->invalidUtf8) throw QuestionFileError(where + ": текст в ней испорчен");
