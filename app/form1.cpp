@@ -1,0 +1,313 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+#include <vector>
+
+#include "admin/ui/form4.h"
+#include "admin/ui/form7.h"
+#include "app/about.h"
+#include "app/browser/browser.h"
+#include "app/form2.h"
+#include "app/form3.h"
+#include "app/image_list.h"
+#include "app/shell/dialogs.h"
+#include "app/shell/error_box.h"
+#include "app/shell/qstr.h"
+#include "testing/ui/form5.h"
+
+namespace {
+
+constexpr int kAbsoluteIndexRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TForm1::TForm1(MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)) {
+    setObjectName(QStringLiteral("Form1"));
+    resize(920, 600);
+    move(72, 72);
+    setPalette(QPalette(QColor(215, 215, 215)));
+    createMenus();
+    createToolBar();
+    createCentralArea();
+    sStatusBar1 = new QStatusBar(this);
+    sStatusBar1->setFixedHeight(25);
+    setStatusBar(sStatusBar1);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    // A step that fails is reported and the remaining steps are skipped.
+    const std::vector<std::function<void()>> steps{
+        [this] {
+            QString dir = options_.programDir;
+            if (!dir.endsWith(u'/')) dir += u'/';
+            page_.programDir = shell::fromQ(dir);
+        },
+        [this] {
+            Browser_->Navigate(shell::toQ(page_.programDir) + QStringLiteral("Info/index.html"));
+        },
+        [this] { TzDbf1.Open(page_.programDir + "Info/table.dbf"); },
+        [this] { setWindowTitle(QStringLiteral("Тальмирон")); },
+        [this] {
+            page_.currentSection = course::kTheory;
+            TreeviewDownLoad(course::kTheory);
+        },
+        [this] {
+            connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                    [this](Qt::ApplicationState state) {
+                        if (state != Qt::ApplicationActive) AppDeactivate();
+                    });
+        },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            shell::showErrorBox(this, QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+}
+
+void TForm1::AppDeactivate() {
+    // Losing the focus to another program changes nothing.
+}
+
+QAction* TForm1::addSection(const QString& caption, const std::string& key) {
+    QAction* action = Menu1->addAction(caption);
+    connect(action, &QAction::triggered, this,
+            [this, key] { shell::guarded(this, [this, key] { showContentSection(key); }); });
+    return action;
+}
+
+void TForm1::createMenus() {
+    Menu1 = menuBar();
+    addSection(QStringLiteral("Теоретический материал"), course::kTheory);
+    N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab);
+    N14 = Menu1->addAction(QStringLiteral("Лабораторный стенд"));
+    N9 = Menu1->addAction(QStringLiteral("Тестирование"));
+    connect(N9, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N9Click(); }); });
+    N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks);
+
+    QMenu* N83 = Menu1->addMenu(QStringLiteral("Поиск"));
+    N83->addAction(QStringLiteral("В тексте"));
+    QAction* N85 = N83->addAction(QStringLiteral("В справочниках"));
+    connect(N85, &QAction::triggered, this, [this] {
+        if (dialogs_.form3) dialogs_.form3->exec();
+    });
+
+    QMenu* N56 = Menu1->addMenu(QStringLiteral("Настройки"));
+    N56->addMenu(QStringLiteral("Показывать дерево"));
+    QAction* N2 = N56->addAction(QStringLiteral("Прозрачность окна"));
+    connect(N2, &QAction::triggered, this, [this] {
+        if (dialogs_.form2) dialogs_.form2->exec();
+    });
+    N56->addMenu(QStringLiteral("Панель управления"));
+
+    QMenu* N62 = Menu1->addMenu(QStringLiteral("Помощь"));
+    QAction* Wizrd1 = N62->addAction(image_list::icon(65), QStringLiteral("О программе"));
+    connect(Wizrd1, &QAction::triggered, this, &TForm1::showAbout);
+
+    QAction* N1 = Menu1->addAction(QStringLiteral("Выход"));
+    connect(N1, &QAction::triggered, this, &TForm1::ToolButton11Click);
+
+    PopupMenu3 = new QMenu(this);
+    QMenu* File1 = PopupMenu3->addMenu(QStringLiteral("Файл"));
+    File1->addAction(QStringLiteral("Открыть..."));
+    File1->addAction(QStringLiteral("Сохранить как..."));
+    File1->addSeparator();
+    File1->addAction(QStringLiteral("Печать..."));
+    File1->addAction(QStringLiteral("Настрока печати..."));
+    File1->addAction(QStringLiteral("Предварительный просмотр"));
+    File1->addSeparator();
+    QAction* Exit1 = File1->addAction(QStringLiteral("Быстрый выход"));
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* Edit1 = PopupMenu3->addMenu(QStringLiteral("Правка"));
+    Edit1->addAction(QStringLiteral("Отменить"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    Edit1->addSeparator();
+    Edit1->addAction(QStringLiteral("Вырезать"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    Edit1->addAction(QStringLiteral("Копировать"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    Edit1->addAction(QStringLiteral("Вставить"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    Edit1->addSeparator();
+
+    QMenu* N10 = PopupMenu3->addMenu(QStringLiteral("Администрирование"));
+    QAction* N13 = N10->addAction(QStringLiteral("Редактирование тем"));
+    connect(N13, &QAction::triggered, this, [this] {
+        if (dialogs_.form4) dialogs_.form4->exec();
+    });
+    QAction* N12 = N10->addAction(QStringLiteral("Редактирование тестов"));
+    connect(N12, &QAction::triggered, this, [this] {
+        if (dialogs_.form7) dialogs_.form7->exec();
+    });
+}
+
+QToolButton* TForm1::addToolButton(const QString& name, const QString& caption, int picture) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(image_list::icon(picture));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(79, 36);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TForm1::createToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFixedHeight(40);
+    ToolBar1->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    QToolButton* ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Меню"), 5);
+    ToolButton5->setMenu(PopupMenu3);
+    ToolButton5->setPopupMode(QToolButton::InstantPopup);
+    addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("Назад"), 0);
+    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Вперед"), 1);
+    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("Обновить"), 3);
+    addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("Шрифт"), 62);
+    addToolButton(QStringLiteral("ToolButton9"), QStringLiteral("Дерево"), 9);
+    QToolButton* ToolButton8 =
+        addToolButton(QStringLiteral("ToolButton8"), QStringLiteral("Прозрачность"), 58);
+    connect(ToolButton8, &QToolButton::clicked, this, [this] {
+        if (dialogs_.form2) dialogs_.form2->exec();
+    });
+    QToolButton* ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("Поиск"), 81);
+    connect(ToolButton2, &QToolButton::clicked, this, [this] {
+        if (dialogs_.form3) dialogs_.form3->exec();
+    });
+    QToolButton* ToolButton10 =
+        addToolButton(QStringLiteral("ToolButton10"), QStringLiteral("О программе"), 65);
+    connect(ToolButton10, &QToolButton::clicked, this, &TForm1::showAbout);
+    QToolButton* ToolButton11 = addToolButton(QStringLiteral("ToolButton11"), QStringLiteral("Выход"), 53);
+    connect(ToolButton11, &QToolButton::clicked, this, &TForm1::ToolButton11Click);
+}
+
+void TForm1::createCentralArea() {
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(5);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setChildrenCollapsible(false);
+
+    TreeView1 = new QTreeWidget(Splitter1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setFrameShape(QFrame::NoFrame);
+    TreeView1->setIndentation(19);
+    TreeView1->setMouseTracking(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette treePalette = TreeView1->palette();
+    treePalette.setColor(QPalette::Base, Qt::white);
+    treePalette.setColor(QPalette::Text, Qt::black);
+    TreeView1->setPalette(treePalette);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) {
+                shell::guarded(this, [this, current] { TreeView1Change(current); });
+            });
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this] { shell::guarded(this, [this] { TreeView1Click(); }); });
+
+    auto* viewArea = new QWidget(Splitter1);
+    auto* layout = new QGridLayout(viewArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Browser_ = new Browser(viewArea);
+    Browser_->setObjectName(QStringLiteral("Browser"));
+    layout->addWidget(Browser_, 0, 0);
+    PanelLPT = new QWidget(viewArea);
+    PanelLPT->setObjectName(QStringLiteral("PanelLPT"));
+    PanelLPT->hide();
+    layout->addWidget(PanelLPT, 0, 0);
+    PanelCOM = new QWidget(viewArea);
+    PanelCOM->setObjectName(QStringLiteral("PanelCOM"));
+    PanelCOM->hide();
+    layout->addWidget(PanelCOM, 0, 0);
+
+    Splitter1->addWidget(TreeView1);
+    Splitter1->addWidget(viewArea);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({225, 695});
+    setCentralWidget(Splitter1);
+}
+
+void TForm1::showContentSection(const std::string& key) {
+    Browser_->setVisible(true);
+    PanelLPT->hide();
+    PanelCOM->hide();
+    page_.currentSection = key;
+    TreeviewDownLoad(key);
+}
+
+void TForm1::N9Click() {
+    Browser_->setVisible(true);
+    PanelLPT->hide();
+    PanelCOM->hide();
+    if (dialogs_.form5) dialogs_.form5->exec();
+}
+
+void TForm1::showAbout() {
+    if (dialogs_.about) dialogs_.about->exec();
+}
+
+void TForm1::TreeviewDownLoad(const std::string& key) {
+    try {
+        course::FillContentsTree(TzDbf1, key, contents_);
+    } catch (...) {
+        bindTree();
+        throw;
+    }
+    bindTree();
+}
+
+void TForm1::bindTree() {
+    const QSignalBlocker blocker(TreeView1);
+    TreeView1->clear();
+    std::vector<QTreeWidgetItem*> items(contents_.Count(), nullptr);
+    for (int index = 0; index < static_cast<int>(contents_.Count()); ++index) {
+        const int parent = contents_.Parent(index);
+        auto* item = parent < 0 ? new QTreeWidgetItem(TreeView1)
+                                : new QTreeWidgetItem(items[static_cast<std::size_t>(parent)]);
+        item->setText(0, shell::toQ(contents_.Title(index)));
+        item->setData(0, kAbsoluteIndexRole, index);
+        items[static_cast<std::size_t>(index)] = item;
+    }
+}
+
+void TForm1::TreeView1Change(QTreeWidgetItem* current) {
+    if (!current) return;
+    page_.selectedIndex = current->data(0, kAbsoluteIndexRole).toInt();
+    TreeView1Click();
+}
+
+void TForm1::TreeView1Click() { course::OpenSelectedPage(page_, TzDbf1, *this); }
+
+void TForm1::ShowStandPanel(course::StandPanel panel) {
+    PanelLPT->setVisible(panel == course::StandPanel::Parallel);
+    PanelCOM->setVisible(panel == course::StandPanel::Serial);
+}
+
+void TForm1::OpenAddress(const std::string& address) { Browser_->Navigate(shell::toQ(address)); }
+
+void TForm1::ToolButton11Click() {
+    const auto answer = shell::dialogs().confirm(
+        nullptr, QStringLiteral("Выход из программы..."),
+        QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
+    if (answer == shell::Dialogs::Answer::Ok) close();
+}

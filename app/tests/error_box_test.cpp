@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/shell/error_box.h"
+#include "app/tests/scripted_dialogs.h"
+
+namespace {
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+
+class ErrorBoxText : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(ErrorBoxText, AddsAFullStopUnlessTheMessageEndsAtOrBelowIt) {
+    EXPECT_EQ(shell::errorBoxText(QString::fromUtf8(GetParam().message)),
+              QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxText,
+    ::testing::Values(FullStopCase{"Файл не найден", "Файл не найден."},
+                      FullStopCase{"Готово.", "Готово."},
+                      FullStopCase{"Ошибка!", "Ошибка!"},     // '!' sorts before '.'
+                      FullStopCase{"Строка (7)", "Строка (7)"},  // ')' too
+                      FullStopCase{"a-", "a-"}, FullStopCase{"value 5", "value 5."},
+                      FullStopCase{"Path /tmp/", "Path /tmp/."},  // '/' sorts after '.'
+                      FullStopCase{"", "."}));
+
+TEST(GuardedHandler, ShowsTheEscapedErrorInTheStandardBoxAndGoesOn) {
+    shell::testing::ScriptedDialogsGuard dialogs;
+    bool before = false;
+    shell::guarded(nullptr, [&] {
+        before = true;
+        throw std::runtime_error("Нет строки с индексом 3");
+    });
+    EXPECT_TRUE(before);
+    ASSERT_EQ(dialogs->shown.size(), 1U);
+    EXPECT_EQ(dialogs->shown[0].kind, "error");
+    EXPECT_EQ(dialogs->shown[0].title, QStringLiteral("Велорна"));
+    EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("Нет строки с индексом 3."));
+}
+
+}  // namespace

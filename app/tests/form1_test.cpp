@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "app/browser/browser.h"
+#include "app/form1.h"
+#include "app/shell/qstr.h"
+#include "app/tests/scripted_dialogs.h"
+#include "course/table.h"
+
+namespace {
+
+struct Row {
+    const char* teoryLev;
+    const char* teory;
+    const char* teoryPath;
+    const char* labLev;
+    const char* lab;
+    const char* labPath;
+};
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A program folder with a start page, two course pages and a small course table.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        programDir_ = dir_.path() + u'/';
+        ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("Info/pages")));
+        writeFile(programDir_ + "Info/index.html", "<html><body>Start</body></html>");
+        writeFile(programDir_ + "Info/pages/lpt.html", "<html><body>LPT</body></html>");
+        writeFile(programDir_ + "Info/pages/lab1.html", "<html><body>Lab</body></html>");
+
+        course::Table table;
+        table.Open(shell::fromQ(programDir_) + "Info/table.dbf");
+        const Row rows[] = {
+            {"0", "Введение", "Info/index.html", "0", "Работа 1", "Info\\pages\\lab1.html"},
+            {"0", "Параллельный порт", "", "0", "Работа 2", ""},
+            {"1", "Разъём LPT", "Info\\pages\\lpt.html", "", "", ""},
+        };
+        int index = 0;
+        for (const Row& row : rows) {
+            table.Append();
+            table.SetField("abs_ind", std::to_string(index++));
+            table.SetField("teory_lev", row.teoryLev);
+            table.SetField("teory", row.teory);
+            table.SetField("teory_path", row.teoryPath);
+            table.SetField("lab_lev", row.labLev);
+            table.SetField("lab", row.lab);
+            table.SetField("lab_path", row.labPath);
+            table.Post();
+        }
+    }
+
+    std::unique_ptr<TForm1> makeWindow() {
+        auto window = std::make_unique<TForm1>(MainWindowOptions{programDir_, true});
+        window->show();
+        return window;
+    }
+
+    static QAction* menuAction(TForm1& window, const QString& caption) {
+        for (QAction* action : window.mainMenu()->actions())
+            if (action->text() == caption) return action;
+        return nullptr;
+    }
+
+    static QStringList topTitles(const QTreeWidget* tree) {
+        QStringList titles;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) titles << tree->topLevelItem(i)->text(0);
+        return titles;
+    }
+
+    static QUrl waitForPage(Browser* browser) {
+        QSignalSpy loaded(browser, &Browser::loadCompleted);
+        if (browser->ReadyState() != Browser::kReadyStateComplete) loaded.wait(20000);
+        return QUrl(browser->currentAddress());
+    }
+
+    QTemporaryDir dir_;
+    QString programDir_;
+    shell::testing::ScriptedDialogsGuard dialogs_;
+};
+
+TEST_F(MainWindowTest, StartsOnTheStartPageWithTheTheoryTree) {
+    auto window = makeWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Тальмирон"));
+    EXPECT_EQ(window->pageState().currentSection, "Teory");
+    EXPECT_EQ(window->pageState().shownIndex, 0);
+    EXPECT_TRUE(window->pageState().currentUrl.empty());
+    EXPECT_EQ(waitForPage(window->browser()),
+              QUrl::fromLocalFile(programDir_ + "Info/index.html"));
+    EXPECT_EQ(topTitles(window->treeView()),
+              (QStringList{QStringLiteral("Введение"), QStringLiteral("Параллельный порт")}));
+    EXPECT_EQ(window->treeView()->topLevelItem(1)->child(0)->text(0), QStringLiteral("Разъём LPT"));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(MainWindowTest, SectionCommandRefillsTheTreeAndKeepsThePage) {
+    auto window = makeWindow();
+    const QUrl start = waitForPage(window->browser());
+    menuAction(*window, QStringLiteral("Лабораторные работы"))->trigger();
+    EXPECT_EQ(window->pageState().currentSection, "Lab");
+    EXPECT_EQ(topTitles(window->treeView()),
+              (QStringList{QStringLiteral("Работа 1"), QStringLiteral("Работа 2")}));
+    EXPECT_EQ(QUrl(window->browser()->currentAddress()), start);
+}
+
+TEST_F(MainWindowTest, SelectingANodeOpensItsPageJoinedWithTheProgramFolder) {
+    auto window = makeWindow();
+    waitForPage(window->browser());
+    QTreeWidgetItem* lpt = window->treeView()->topLevelItem(1)->child(0);
+    window->treeView()->setCurrentItem(lpt);
+    EXPECT_EQ(window->pageState().shownIndex, 2);
+    EXPECT_EQ(window->pageState().currentUrl, shell::fromQ(programDir_) + "Info/pages/lpt.html");
+    EXPECT_EQ(waitForPage(window->browser()),
+              QUrl::fromLocalFile(programDir_ + "Info/pages/lpt.html"));
+}
+
+TEST_F(MainWindowTest, ExitQuestionCancelKeepsTheWindowAndOkClosesIt) {
+    auto window = makeWindow();
+    dialogs_->answers = {shell::Dialogs::Answer::Cancel, shell::Dialogs::Answer::Ok};
+    window->ToolButton11Click();
+    EXPECT_TRUE(window->isVisible());
+    window->ToolButton11Click();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(dialogs_->shown.size(), 2U);
+    EXPECT_EQ(dialogs_->shown[0].title, QStringLiteral("Выход из программы..."));
+    EXPECT_EQ(dialogs_->shown[0].text,
+              QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
+}
+
+TEST_F(MainWindowTest, BrokenCourseTableIsReportedAndTheRestOfStartUpSkipped) {
+    writeFile(programDir_ + "Info/table.dbf", QByteArray("\x03\x7d\x01", 3));
+    auto window = makeWindow();
+    ASSERT_EQ(dialogs_->texts("error").size(), 1);
+    EXPECT_TRUE(dialogs_->texts("error")[0].contains(QStringLiteral("table.dbf")));
+    EXPECT_NE(window->windowTitle(), QStringLiteral("Тальмирон"));
+    EXPECT_EQ(window->treeView()->topLevelItemCount(), 0);
+}
+
+}  // namespace
