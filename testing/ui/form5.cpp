@@ -127,6 +127,7 @@ void TForm5::buildMenu() {
     MainMenu1 = new QMenuBar(this);
     N1 = MainMenu1->addMenu(QStringLiteral("Тест"));
     N2 = N1->addAction(QStringLiteral("Открыть файл вопросов"));
+    N2->setShortcut(QKeySequence::Open);
     N3 = N1->addAction(QStringLiteral("  Начать тестирование"));
     N4 = N1->addAction(QStringLiteral(" Время тестирования"));
     N5 = MainMenu1->addAction(QStringLiteral("Закрыть"));
