@@ -85,7 +85,7 @@ using EditorTable = QuestionTable<EditorQuestion>;
 Lines SplitLines(std::string_view text);
 
 // The lines of a file, decoded from Windows-1251. Fails with
-// "Cannot open file "<full path>". <reason>", also for a file over 4 MB, which is no question file.
+// "Cannot open file "<full path>". <reason>".
 Lines LoadQuestionLines(const std::string& path);
 
 // Writes the lines in Windows-1251, each followed by CR LF, to a new file beside `path` and

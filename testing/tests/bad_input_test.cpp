@@ -109,23 +109,16 @@ TEST_F(LargeQuestionFile, AMegabyteLineIsKeptWhole) {
     EXPECT_EQ(table.question(1).otvet[0].size(), std::size_t{1} << 20);
 }
 
-TEST_F(LargeQuestionFile, AFileOverFourMegabytesIsRefused) {
-    const std::string path = Write(std::string((4 << 20) + 1, 'z'));
-    EXPECT_EQ(LoadRefusal(path), "Cannot open file \"" + FullPath(path) +
-                                     "\". Файл слишком велик для файла вопросов (больше 4 МБ)");
-}
-
 TEST_F(LargeQuestionFile, ADeviceWithoutEndIsRefused) {
-    EXPECT_EQ(
-        LoadRefusal("/dev/zero"),
-        "Cannot open file \"/dev/zero\". Файл слишком велик для файла вопросов (больше 4 МБ)");
+    EXPECT_EQ(LoadRefusal("/dev/zero"),
+              "Файл «/dev/zero» слишком велик для файла вопросов: больше 16 МБ");
 }
 
 struct MillionLines {
     const char* name;
     std::string line;  // repeated a million times after `head`
     Lines head;
-    std::string message;  // empty: read
+    std::string message;  // empty: read; %s: the file's full path
 };
 
 void PrintTo(const MillionLines& c, std::ostream* out) { *out << c.name; }
@@ -139,10 +132,11 @@ TEST_P(MillionLineFile, IsReadOrRefusedWithItsMessage) {
     const std::string path = Write(bytes);
     std::string message = LoadRefusal(path);
     if (message.empty()) message = RefusalOf(LoadQuestionLines(path));
-    EXPECT_EQ(message, GetParam().message == "TOO BIG"
-                           ? "Cannot open file \"" + FullPath(path) +
-                                 "\". Файл слишком велик для файла вопросов (больше 4 МБ)"
-                           : GetParam().message);
+    std::string expected = GetParam().message;
+    if (const auto at = expected.find("%s"); at != std::string::npos) {
+        expected.replace(at, 2, FullPath(path));
+    }
+    EXPECT_EQ(message, expected);
 }
 
 Lines FiftyGroups() {
@@ -167,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "т",
                                    {".", "", "\""},
                                    "Вопрос 1, строка 14: в тексте вопроса больше 10 строк"},
-                      MillionLines{"LongLines", "0123456789", {}, "TOO BIG"}),
+                      MillionLines{"LongLines",
+                                   "01234567890123456789",
+                                   {},
+                                   "Файл «%s» слишком велик для файла вопросов: 20 МБ"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Bytes of no text at all: refused at the first line, whatever they hold.
