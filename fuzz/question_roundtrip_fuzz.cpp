@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/question_lines.h"
-#include "fuzz/scratch_file.h"
+#include "fuzz/support.h"
 #include "testing/cp1251.h"
 #include "testing/question_file.h"
 

@@ -9,7 +9,7 @@
 #include "course/navigation.h"
 #include "course/table.h"
 #include "course/tree.h"
-#include "fuzz/scratch_file.h"
+#include "fuzz/support.h"
 
 namespace {
 

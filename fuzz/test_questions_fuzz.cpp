@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/question_lines.h"
-#include "fuzz/scratch_file.h"
+#include "fuzz/support.h"
 #include "testing/question_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

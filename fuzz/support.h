@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+// What the fuzz targets share: a scratch file and invariant checks.
 namespace fuzzing {
 
 // A file of this process's own in memory-backed storage when there is some, rewritten for every
