@@ -52,9 +52,9 @@ class WriteFault : public ::testing::TestWithParam<WriteCase> {
 protected:
     // Three theory rows, the middle one marked.
     std::string OldFile() const {
-        return BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "Первая", "a.html"),
-                                            TheoryRecord("1", "0", "Вторая", "b.html", '*'),
-                                            TheoryRecord("2", "0", "Третья", "c.html")});
+        return BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "first", "a.html"),
+                                            TheoryRecord("1", "0", "second", "b.html", '*'),
+                                            TheoryRecord("2", "0", "third", "c.html")});
     }
 
     // Opens the old file and runs the case with call `failAt` failing; returns the message of
