@@ -166,6 +166,11 @@ void TForm1::createToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setFixedHeight(kToolBarThickness);
     ToolBar1->setIconSize(QSize(16, 16));
+    // Captions under the pictures in a small face, so that the longest fits a 79-pixel button.
+    QFont captionFont = ToolBar1->font();
+    captionFont.setPixelSize(11);
+    captionFont.setStretch(92);
+    ToolBar1->setFont(captionFont);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     QToolButton* ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Меню"), 5);

@@ -10,6 +10,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/shell/webengine_env.h"
+#include "app/skin/mac_metal_style.h"
 #include "testing/ui/form5.h"
 #include "testing/ui/form6.h"
 
@@ -29,6 +30,7 @@ int Project1(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Велорна"));
+    skin::applyMacMetal();
 
     TForm1 form1(optionsFrom(QApplication::arguments()));
     TForm2 form2(&form1);

@@ -20,9 +20,12 @@
 
 namespace {
 
-void requireAction(QWebEnginePage* page, QWebEnginePage::WebAction action, const char* what) {
-    if (page->url().isEmpty()) throw std::runtime_error(what);
-    page->triggerAction(action);
+// An editing command of the shown page. The engine edits only a focused page, so the page takes
+// the keyboard focus first, as a click into it would give.
+void editPage(QWebEngineView* view, QWebEnginePage::WebAction action, const char* what) {
+    if (view->url().isEmpty()) throw std::runtime_error(what);
+    view->setFocus(Qt::OtherFocusReason);
+    view->page()->triggerAction(action);
 }
 
 }  // namespace
@@ -111,13 +114,13 @@ void Browser::ExecWB(int command, int /*option*/, const QVariant& input) {
         case PageSetup:
             return printer_->PageSetup(window());
         case Undo:
-            return requireAction(page, QWebEnginePage::Undo, "Нет страницы для отмены");
+            return editPage(view_, QWebEnginePage::Undo, "Нет страницы для отмены");
         case Cut:
-            return requireAction(page, QWebEnginePage::Cut, "Нет страницы для вырезания");
+            return editPage(view_, QWebEnginePage::Cut, "Нет страницы для вырезания");
         case Copy:
-            return requireAction(page, QWebEnginePage::Copy, "Нет страницы для копирования");
+            return editPage(view_, QWebEnginePage::Copy, "Нет страницы для копирования");
         case Paste:
-            return requireAction(page, QWebEnginePage::Paste, "Нет страницы для вставки");
+            return editPage(view_, QWebEnginePage::Paste, "Нет страницы для вставки");
         default:
             throw std::runtime_error("Команда просмотра не поддерживается: " +
                                      std::to_string(command));
