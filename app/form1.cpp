@@ -104,6 +104,7 @@ void TForm1::createMenus() {
 
     QMenu* N83 = Menu1->addMenu(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"));
     N84 = N83->addAction(image_list::icon(image_list::kFindInText), QStringLiteral("В тексте"));
+    N84->setObjectName(QStringLiteral("N84"));
     connect(N84, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N84Click(); }); });
     QAction* N85 =
         N83->addAction(image_list::icon(image_list::kFindInTree), QStringLiteral("В справочниках"));
