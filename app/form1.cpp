@@ -97,7 +97,8 @@ void TForm1::createMenus() {
     Menu1 = menuBar();
     addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
     N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
-    N14 = Menu1->addAction(image_list::icon(image_list::kStand), QStringLiteral("Лабораторный стенд"));
+    N14 = Menu1->addAction(image_list::icon(image_list::kStand),
+                           QStringLiteral("Лабораторный стенд"));
     N9 = Menu1->addAction(image_list::icon(image_list::kTesting), QStringLiteral("Тестирование"));
     connect(N9, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N9Click(); }); });
     N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks, image_list::kLinks);
@@ -105,14 +106,16 @@ void TForm1::createMenus() {
     QMenu* N83 = Menu1->addMenu(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"));
     N84 = N83->addAction(image_list::icon(image_list::kFindInText), QStringLiteral("В тексте"));
     N84->setObjectName(QStringLiteral("N84"));
-    connect(N84, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N84Click(); }); });
+    connect(N84, &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { N84Click(); }); });
     QAction* N85 =
         N83->addAction(image_list::icon(image_list::kFindInTree), QStringLiteral("В справочниках"));
     connect(N85, &QAction::triggered, this, [this] {
         if (dialogs_.form3) dialogs_.form3->exec();
     });
 
-    QMenu* N56 = Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("Настройки"));
+    QMenu* N56 =
+        Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("Настройки"));
     createTreePlacementMenu(N56->addMenu(image_list::icon(image_list::kTreePlacement),
                                          QStringLiteral("Показывать дерево")));
     QAction* N2 = N56->addAction(image_list::icon(image_list::kTransparency),
@@ -132,13 +135,15 @@ void TForm1::createMenus() {
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    createFileMenu(PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
-    createEditMenu(PopupMenu3->addMenu(image_list::icon(image_list::kEdit), QStringLiteral("Правка")));
+    createFileMenu(
+        PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
+    createEditMenu(
+        PopupMenu3->addMenu(image_list::icon(image_list::kEdit), QStringLiteral("Правка")));
 
     QMenu* N10 = PopupMenu3->addMenu(image_list::icon(image_list::kAdministration),
                                      QStringLiteral("Администрирование"));
-    QAction* N13 =
-        N10->addAction(image_list::icon(image_list::kEditTopics), QStringLiteral("Редактирование тем"));
+    QAction* N13 = N10->addAction(image_list::icon(image_list::kEditTopics),
+                                  QStringLiteral("Редактирование тем"));
     connect(N13, &QAction::triggered, this, [this] {
         if (dialogs_.form4) dialogs_.form4->exec();
     });

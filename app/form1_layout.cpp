@@ -30,8 +30,8 @@ void addPlacements(QMenu* menu, const std::array<Placement, 4>& items,
     group->setExclusive(true);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i == 2) menu->addSeparator();
-        QAction* action =
-            menu->addAction(image_list::icon(items[i].picture), QString::fromUtf8(items[i].caption));
+        QAction* action = menu->addAction(image_list::icon(items[i].picture),
+                                          QString::fromUtf8(items[i].caption));
         action->setObjectName(QString::fromLatin1(items[i].name));
         action->setCheckable(true);
         action->setChecked(static_cast<int>(i) == checkedIndex);
@@ -66,14 +66,13 @@ std::optional<bool> toggleItem(QAction* item) {
 void TForm1::createTreePlacementMenu(QMenu* menu) {
     N57 = menu;
     N57->setObjectName(QStringLiteral("N57"));
-    addPlacements<Qt::Edge>(
-        N57,
-        {{{"N58", "< Слева", image_list::kDockLeft},
-          {"N59", "Справа >", image_list::kDockRight},
-          {"N60", "Сверху", image_list::kDockTop},
-          {"N63", "Снизу", image_list::kDockBottom}}},
-        {Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge}, 0,
-        [this](Qt::Edge edge) { dockTree(edge); });
+    addPlacements<Qt::Edge>(N57,
+                            {{{"N58", "< Слева", image_list::kDockLeft},
+                              {"N59", "Справа >", image_list::kDockRight},
+                              {"N60", "Сверху", image_list::kDockTop},
+                              {"N63", "Снизу", image_list::kDockBottom}}},
+                            {Qt::LeftEdge, Qt::RightEdge, Qt::TopEdge, Qt::BottomEdge}, 0,
+                            [this](Qt::Edge edge) { dockTree(edge); });
     N66 = addHideItem(N57, "N66");
     connect(N66, &QAction::triggered, this, &TForm1::N66Click);
 }
@@ -87,8 +86,8 @@ void TForm1::createToolBarPlacementMenu(QMenu* menu) {
           {"N31", "Справа >", image_list::kDockRight},
           {"N32", "Сверху", image_list::kDockTop},
           {"N41", "Снизу", image_list::kDockBottom}}},
-        {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::TopToolBarArea, Qt::BottomToolBarArea},
-        2, [this](Qt::ToolBarArea area) { dockToolBar(area); });
+        {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::TopToolBarArea, Qt::BottomToolBarArea}, 2,
+        [this](Qt::ToolBarArea area) { dockToolBar(area); });
     N4 = addHideItem(N3, "N4");
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
     N3->addSeparator();
@@ -103,8 +102,8 @@ void TForm1::dockTree(Qt::Edge edge) {
     if (Splitter1->orientation() != orientation || treeSize <= 0) treeSize = kTreeWidth;
     Splitter1->setOrientation(orientation);
     Splitter1->insertWidget(treeFirst ? 0 : 1, TreeView1);
-    const int total = (horizontal ? Splitter1->width() : Splitter1->height()) -
-                      Splitter1->handleWidth();
+    const int total =
+        (horizontal ? Splitter1->width() : Splitter1->height()) - Splitter1->handleWidth();
     const int rest = std::max(total - treeSize, 0);
     Splitter1->setSizes(treeFirst ? QList<int>{treeSize, rest} : QList<int>{rest, treeSize});
 }
@@ -158,9 +157,9 @@ void TForm1::createToolBarPopup() {
     };
     // "Меню" has no item: it is always shown.
     static constexpr Item items[] = {
-        {"N23", "Назад", "ToolButton6"},        {"N43", "Вперед", "ToolButton3"},
-        {"N44", "Обновить", "ToolButton1"},     {"N48", "Шрифт", "ToolButton4"},
-        {"N89", "Дерево", "ToolButton9"},       {"N88", "Прозрачность", "ToolButton8"},
+        {"N23", "Назад", "ToolButton6"},           {"N43", "Вперед", "ToolButton3"},
+        {"N44", "Обновить", "ToolButton1"},        {"N48", "Шрифт", "ToolButton4"},
+        {"N89", "Дерево", "ToolButton9"},          {"N88", "Прозрачность", "ToolButton8"},
         {"N90", "Поиск по главам", "ToolButton2"}, {"N91", "О программе", "ToolButton10"},
         {"N92", "Выход", "ToolButton11"},
     };

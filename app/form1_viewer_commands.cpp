@@ -50,18 +50,21 @@ void TForm1::ToolButton4Click() {
 
 void TForm1::createFileMenu(QMenu* File1) {
     File1->setObjectName(QStringLiteral("File1"));
-    QAction* open = File1->addAction(image_list::icon(image_list::kOpen), QStringLiteral("Открыть..."));
+    QAction* open =
+        File1->addAction(image_list::icon(image_list::kOpen), QStringLiteral("Открыть..."));
     connect(open, &QAction::triggered, this, [this] {
         shell::guarded(this, [this] {
             // OpenDialog1: any file, no type filter.
-            const QString path = shell::dialogs().openFile(this, QStringLiteral("Открыть"), QString());
+            const QString path =
+                shell::dialogs().openFile(this, QStringLiteral("Открыть"), QString());
             if (!path.isEmpty()) Browser_->Navigate(path);
         });
     });
     const auto addCommand = [this, File1](int picture, const QString& caption, int command) {
         QAction* action = File1->addAction(image_list::icon(picture), caption);
         connect(action, &QAction::triggered, this, [this, command] {
-            ignoringErrors([this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
+            ignoringErrors(
+                [this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
         });
     };
     addCommand(image_list::kSaveAs, QStringLiteral("Сохранить как..."), Browser::SaveAs);
@@ -86,7 +89,8 @@ void TForm1::createEditMenu(QMenu* Edit1) {
         // Also on the window, so that the keys work while the drop-down is closed.
         addAction(action);
         connect(action, &QAction::triggered, this, [this, command] {
-            ignoringErrors([this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
+            ignoringErrors(
+                [this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
         });
     };
     addCommand(image_list::kUndo, QStringLiteral("Отменить"), "Ctrl+Z", Browser::Undo);
@@ -108,7 +112,8 @@ void TForm1::createTreePopup() {
     QAction* N86 = PopupMenu1->addAction(image_list::icon(image_list::kCopyLink),
                                          QStringLiteral("Копировать ссылку"));
     N86->setObjectName(QStringLiteral("N86"));
-    connect(N86, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N86Click(); }); });
+    connect(N86, &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { N86Click(); }); });
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QTreeWidgetItem* item = TreeView1->itemAt(pos);
         popupIndex_ = item ? item->data(0, kAbsoluteIndexRole).toInt() : -1;

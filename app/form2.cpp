@@ -33,11 +33,12 @@ TForm2::TForm2(QWidget* mainWindow)
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->addWidget(TrackBar1, 0, 0, 1, 3);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(TrackBar1, 0, 0, 1, 2);
     layout->addWidget(CheckBox1, 1, 0);
     layout->addWidget(Edit1, 1, 1);
-    layout->addWidget(BitBtn1, 1, 2, Qt::AlignRight);
+    layout->addWidget(BitBtn1, 2, 0, 1, 2, Qt::AlignRight);
     layout->setColumnStretch(0, 1);
 
     // Connected after the start position is set: the opacity stays 255 until the slider moves.

@@ -18,7 +18,8 @@ TForm3::TForm3(TreeSearchTarget& target, QWidget* parent)
     : QDialog(parent),
       target_(target),
       Edit1(new QLineEdit(QStringLiteral("Введите строку поиска"), this)),
-      BitBtn1(new QPushButton(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"), this)),
+      BitBtn1(
+          new QPushButton(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"), this)),
       ListBox1(new QListWidget(this)),
       BitBtn2(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("Form3"));

@@ -18,7 +18,8 @@ QString pathOf(int number) {
 bool contains(int number) {
     static const bool registered = (registerResources(), true);
     (void)registered;
-    return number >= 0 && QFile::exists(pathOf(number)); }
+    return number >= 0 && QFile::exists(pathOf(number));
+}
 
 QIcon icon(int number) {
     if (!contains(number)) return QIcon();

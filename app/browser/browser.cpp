@@ -40,7 +40,8 @@ Browser::Browser(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(findBar_);
     layout->addWidget(view_, 1);
-    connect(view_, &QWebEngineView::loadStarted, this, [this] { readyState_ = kReadyStateLoading; });
+    connect(view_, &QWebEngineView::loadStarted, this,
+            [this] { readyState_ = kReadyStateLoading; });
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         readyState_ = kReadyStateComplete;
         emit loadCompleted(ok);
@@ -128,9 +129,9 @@ void Browser::ExecWB(int command, int /*option*/, const QVariant& input) {
 }
 
 void Browser::SaveAsDialog() {
-    QString path = shell::dialogs().saveFile(
-        window(), QStringLiteral("Сохранить веб-страницу"),
-        QStringLiteral("Веб-страница, полностью (*.html *.htm)"));
+    QString path =
+        shell::dialogs().saveFile(window(), QStringLiteral("Сохранить веб-страницу"),
+                                  QStringLiteral("Веб-страница, полностью (*.html *.htm)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".html");
     // The page goes with a folder of its pictures beside it, so that it opens again whole.

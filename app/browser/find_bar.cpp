@@ -56,8 +56,7 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent)
 
     connect(field_, &QLineEdit::textChanged, this, [this] { find({}); });
     connect(next_, &QToolButton::clicked, this, [this] { find({}); });
-    connect(previous_, &QToolButton::clicked, this,
-            [this] { find(QWebEnginePage::FindBackward); });
+    connect(previous_, &QToolButton::clicked, this, [this] { find(QWebEnginePage::FindBackward); });
     connect(close, &QToolButton::clicked, this, &FindBar::dismiss);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);

@@ -21,11 +21,21 @@ std::string unescapedValue(std::string_view value) {
             continue;
         }
         switch (value[++i]) {
-            case 's': out += ' '; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '\\': out += '\\'; break;
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             default:
                 out += '\\';
                 out += value[i];
@@ -49,8 +59,7 @@ std::optional<std::string> execOf(std::string_view entry, std::string_view group
         }
         if (!inGroup) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != "Exec")
-            continue;
+        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != "Exec") continue;
         return unescapedValue(trimmed(line.substr(equals + 1)));
     }
     return std::nullopt;
@@ -60,8 +69,7 @@ bool isAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f'
 
 // Expands the field codes of one argument; sets `usedAddress` when the address went in.
 // Codes that stand for data of the entry itself (%i, %c, %k) and the deprecated ones go away.
-std::string expandedArgument(const std::string& argument, std::string_view url,
-                             bool& usedAddress) {
+std::string expandedArgument(const std::string& argument, std::string_view url, bool& usedAddress) {
     std::string out;
     for (std::size_t i = 0; i < argument.size(); ++i) {
         if (argument[i] != '%' || i + 1 == argument.size()) {

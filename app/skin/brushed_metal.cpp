@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 128;
-constexpr int kStreakLength = 48;  // horizontal smoothing radius, pixels
+constexpr int kStreakLength = 48;   // horizontal smoothing radius, pixels
 constexpr double kAmplitude = 7.0;  // brightness swing, colour levels
 
 QImage makeTexture(const QColor& base) {
@@ -28,13 +28,15 @@ QImage makeTexture(const QColor& base) {
         for (int i = -kStreakLength; i <= kStreakLength; ++i) sum += row[(i + kWidth) % kWidth];
         for (int x = 0; x < kWidth; ++x) {
             smooth[static_cast<std::size_t>(x)] = sum / (2 * kStreakLength + 1);
-            sum += row[(x + kStreakLength + 1) % kWidth] - row[(x - kStreakLength + kWidth) % kWidth];
+            sum +=
+                row[(x + kStreakLength + 1) % kWidth] - row[(x - kStreakLength + kWidth) % kWidth];
         }
         const double rowShade = noise(random) * 0.35;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
             // The smoothed noise is small; stretch it back to about -1..1.
-            const double shade = (smooth[static_cast<std::size_t>(x)] * 7.0 + rowShade) * kAmplitude;
+            const double shade =
+                (smooth[static_cast<std::size_t>(x)] * 7.0 + rowShade) * kAmplitude;
             const auto channel = [shade](int value) {
                 return std::clamp(static_cast<int>(value + shade), 0, 255);
             };

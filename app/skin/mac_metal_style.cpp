@@ -82,16 +82,20 @@ void drawButtonPanel(QPainter* painter, const QStyleOption* option, bool isDefau
         fill.setColorAt(1, QColor(204, 204, 204));
     }
     QColor edge = kEdge;
-    if (!enabled) edge = QColor(176, 176, 176);
-    else if (hover || isDefault || (option->state & QStyle::State_HasFocus)) edge = kHoverEdge;
+    if (!enabled)
+        edge = QColor(176, 176, 176);
+    else if (hover || isDefault || (option->state & QStyle::State_HasFocus))
+        edge = kHoverEdge;
     const qreal radius = std::min(rect.height() / 2.0, 7.0);
     fillRounded(painter, rect, radius, fill, edge);
     if (isDefault && enabled) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(kHoverEdge.red(), kHoverEdge.green(), kHoverEdge.blue(), 90), 1));
+        painter->setPen(
+            QPen(QColor(kHoverEdge.red(), kHoverEdge.green(), kHoverEdge.blue(), 90), 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+        painter->drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), radius - 1,
+                                 radius - 1);
         painter->restore();
     }
 }
@@ -167,10 +171,11 @@ void MacMetalStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
             if (!enabled || (!sunken && !hover)) return;
             const QRect rect = option->rect.adjusted(1, 1, -1, -1);
             if (sunken) {
-                fillRounded(painter, rect, 4, vertical(rect, QColor(176, 176, 176), QColor(214, 214, 214)),
-                            kEdge);
+                fillRounded(painter, rect, 4,
+                            vertical(rect, QColor(176, 176, 176), QColor(214, 214, 214)), kEdge);
             } else {
-                fillRounded(painter, rect, 4, vertical(rect, QColor(252, 252, 252), QColor(214, 214, 214)),
+                fillRounded(painter, rect, 4,
+                            vertical(rect, QColor(252, 252, 252), QColor(214, 214, 214)),
                             QColor(150, 150, 150));
             }
             return;
@@ -216,8 +221,9 @@ void MacMetalStyle::drawControl(ControlElement element, const QStyleOption* opti
         case CE_MenuItem:
             return drawMenuItem(option, painter, widget);
         case CE_MenuBarItem:
-            painter->fillRect(option->rect, barMetal(widget ? QRectF(widget->rect()) : QRectF(option->rect),
-                                                     Qt::Horizontal));
+            painter->fillRect(
+                option->rect,
+                barMetal(widget ? QRectF(widget->rect()) : QRectF(option->rect), Qt::Horizontal));
             return drawMenuBarItem(option, painter, widget);
         case CE_MenuBarEmptyArea: {
             const QRect rect = option->rect;
@@ -229,10 +235,10 @@ void MacMetalStyle::drawControl(ControlElement element, const QStyleOption* opti
         case CE_ToolBar: {
             const auto* bar = qstyleoption_cast<const QStyleOptionToolBar*>(option);
             const QRect rect = option->rect;
-            const Qt::Orientation orientation =
-                bar && bar->toolBarArea != Qt::TopToolBarArea && bar->toolBarArea != Qt::BottomToolBarArea
-                    ? Qt::Vertical
-                    : Qt::Horizontal;
+            const Qt::Orientation orientation = bar && bar->toolBarArea != Qt::TopToolBarArea &&
+                                                        bar->toolBarArea != Qt::BottomToolBarArea
+                                                    ? Qt::Vertical
+                                                    : Qt::Horizontal;
             painter->fillRect(rect, barMetal(rect, orientation));
             painter->setPen(QColor(150, 150, 150));
             if (orientation == Qt::Horizontal) {
@@ -263,7 +269,8 @@ void MacMetalStyle::drawControl(ControlElement element, const QStyleOption* opti
             painter->setBrush(QColor(120, 120, 120));
             const QPointF centre = QRectF(rect).center();
             for (int i = -2; i <= 2; ++i) {
-                const QPointF dot = horizontal ? centre + QPointF(0, i * 5) : centre + QPointF(i * 5, 0);
+                const QPointF dot =
+                    horizontal ? centre + QPointF(0, i * 5) : centre + QPointF(i * 5, 0);
                 painter->drawEllipse(dot, 1.0, 1.0);
             }
             painter->restore();
@@ -344,14 +351,15 @@ void MacMetalStyle::drawMenuItem(const QStyleOption* option, QPainter* painter,
     painter->drawText(textRect, flags, caption);
     if (!shortcut.isEmpty()) {
         painter->setFont(item->font);
-        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, shortcut);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine,
+                          shortcut);
     }
     painter->restore();
 
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
         QStyleOption arrow(*item);
-        arrow.rect = QRect(rect.right() - kMenuArrowWidth, rect.top(), kMenuArrowWidth - 4,
-                           rect.height());
+        arrow.rect =
+            QRect(rect.right() - kMenuArrowWidth, rect.top(), kMenuArrowWidth - 4, rect.height());
         arrow.palette.setColor(QPalette::ButtonText, text);
         arrow.palette.setColor(QPalette::WindowText, text);
         arrow.palette.setColor(QPalette::Text, text);
@@ -402,7 +410,8 @@ QSize MacMetalStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
             int width = size.width() + 2 * kMenuItemPadding +
                         std::max(item->maxIconWidth, kMenuIconWidth) + kMenuGap + kMenuArrowWidth;
             if (item->menuHasCheckableItems) width += kMenuCheckWidth;
-            if (item->reservedShortcutWidth > 0) width += item->reservedShortcutWidth + 2 * kMenuGap;
+            if (item->reservedShortcutWidth > 0)
+                width += item->reservedShortcutWidth + 2 * kMenuGap;
             if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
                 QFont bold = item->font;
                 bold.setBold(true);

@@ -190,8 +190,8 @@ TEST_F(LayoutTest, ToolBarPopUpHidesSingleButtonsAndTheCaptions) {
 
 TEST_F(LayoutTest, EveryButtonButMenuHasItsItemInThePopUp) {
     const std::vector<std::pair<const char*, const char*>> items{
-        {"N23", "ToolButton6"}, {"N43", "ToolButton3"}, {"N44", "ToolButton1"},
-        {"N48", "ToolButton4"}, {"N89", "ToolButton9"}, {"N88", "ToolButton8"},
+        {"N23", "ToolButton6"}, {"N43", "ToolButton3"},  {"N44", "ToolButton1"},
+        {"N48", "ToolButton4"}, {"N89", "ToolButton9"},  {"N88", "ToolButton8"},
         {"N90", "ToolButton2"}, {"N91", "ToolButton10"}, {"N92", "ToolButton11"}};
     for (const auto& [item, buttonName] : items) {
         QAction* toggle = action(*window_, item);

@@ -16,9 +16,9 @@ using viewer_testing::waitUntil;
 class ScriptedPrintDialogs final : public PrintDialogs {
 public:
     struct Script {
-        QString pdfFile;  // the print dialog prints to this file; empty: cancelled
+        QString pdfFile;         // the print dialog prints to this file; empty: cancelled
         bool landscape = false;  // the page setup dialog turns the page
-        QString previewFile;  // the preview's printer writes this file
+        QString previewFile;     // the preview's printer writes this file
         int previews = 0;
         QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
     };
@@ -35,7 +35,8 @@ public:
         if (script_.landscape) printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     }
-    void preview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override {
+    void preview(QWidget*, QPrinter& printer,
+                 const std::function<void(QPrinter*)>& paint) override {
         ++script_.previews;
         script_.previewOrientation = printer.pageLayout().orientation();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -55,8 +56,8 @@ QByteArray readAll(const QString& path) {
 
 // The first page's width and height from a PDF's MediaBox.
 QSizeF firstMediaBox(const QByteArray& pdf) {
-    const QRegularExpression box(QStringLiteral(
-        R"(/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*\])"));
     const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
     if (!match.hasMatch()) return {};
     return {match.captured(3).toDouble() - match.captured(1).toDouble(),
@@ -110,8 +111,9 @@ TEST_F(PageOutputTest, CancelledSaveAndPrintWriteNothing) {
     dropDownItem(*window, QStringLiteral("Печать..."))->trigger();
     QTest::qWait(500);
     EXPECT_FALSE(window->browser()->printer()->busy());
-    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.html"), QStringLiteral("*.pdf")},
-                                            QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir_.path())
+                    .entryList({QStringLiteral("*.html"), QStringLiteral("*.pdf")}, QDir::Files)
+                    .isEmpty());
 }
 
 TEST_F(PageOutputTest, PrintingToAPdfFileWritesThePagesTextAndQueuedPrintsAllFinish) {

@@ -8,8 +8,8 @@
 
 #include "app/browser/find_bar.h"
 #include "app/form3.h"
-#include "app/tree_search_target.h"
 #include "app/tests/main_window_fixture.h"
+#include "app/tree_search_target.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ TEST_F(PageSearchTest, TheWaitForALoadingPageEndsWhenTheWindowCloses) {
 // A contents tree for the dialog, with the titles of the test cases.
 class FakeTree final : public TreeSearchTarget {
 public:
-    std::vector<std::string> titles{"Введение",          "Параллельный порт", "Порты",
-                                    "РЕГИСТРЫ ПОРТА",    "Последовательный порт",
-                                    "Порт",              "Введение"};
+    std::vector<std::string> titles{"Введение",       "Параллельный порт",     "Порты",
+                                    "РЕГИСТРЫ ПОРТА", "Последовательный порт", "Порт",
+                                    "Введение"};
     std::vector<int> opened;
 
     std::vector<std::string> NodeTitles() const override { return titles; }
@@ -189,7 +189,8 @@ TEST_F(TreeSearchOverMainWindowTest, AHitOpensItsPageBehindTheDialogAndNotTheSho
     dialog.ListBox1DblClick();
     EXPECT_EQ(window->pageState().shownIndex, 1);
     EXPECT_EQ(window->pageState().selectedIndex, 1);
-    EXPECT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     ASSERT_TRUE(waitForPage(window->browser()));
     // The tree's own selection does not move.
     EXPECT_EQ(window->treeView()->currentItem(), nullptr);

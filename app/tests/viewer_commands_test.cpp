@@ -12,9 +12,9 @@ using viewer_testing::waitUntil;
 class ViewerCommandsTest : public MainWindowFixture {};
 
 struct CommandCase {
-    const char* name;     // tool button, or the drop-down item's caption
+    const char* name;  // tool button, or the drop-down item's caption
     bool isButton;
-    bool reported;        // whether an error of the call reaches the error box
+    bool reported;  // whether an error of the call reaches the error box
 };
 
 class ViewerCommandErrorsTest : public MainWindowFixture,
@@ -41,18 +41,17 @@ TEST_P(ViewerCommandErrorsTest, SwallowsOrReportsTheErrorOfTheCall) {
     EXPECT_TRUE(dialogs_->texts("saveFile").isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandTable, ViewerCommandErrorsTest,
-    ::testing::Values(CommandCase{"ToolButton6", true, false},  // "Назад"
-                      CommandCase{"ToolButton3", true, false},  // "Вперед"
-                      CommandCase{"ToolButton1", true, true},   // "Обновить"
-                      CommandCase{"Сохранить как...", false, false},
-                      CommandCase{"Печать...", false, false},
-                      CommandCase{"Предварительный просмотр", false, false},
-                      CommandCase{"Отменить", false, false},
-                      CommandCase{"Вырезать", false, false},
-                      CommandCase{"Копировать", false, false},
-                      CommandCase{"Вставить", false, false}));
+INSTANTIATE_TEST_SUITE_P(CommandTable, ViewerCommandErrorsTest,
+                         ::testing::Values(CommandCase{"ToolButton6", true, false},  // "Назад"
+                                           CommandCase{"ToolButton3", true, false},  // "Вперед"
+                                           CommandCase{"ToolButton1", true, true},  // "Обновить"
+                                           CommandCase{"Сохранить как...", false, false},
+                                           CommandCase{"Печать...", false, false},
+                                           CommandCase{"Предварительный просмотр", false, false},
+                                           CommandCase{"Отменить", false, false},
+                                           CommandCase{"Вырезать", false, false},
+                                           CommandCase{"Копировать", false, false},
+                                           CommandCase{"Вставить", false, false}));
 
 TEST_F(ViewerCommandsTest, BackRightAfterStartDoesNothingThenBackAndForwardMoveInHistory) {
     auto window = makeWindow();
@@ -62,13 +61,16 @@ TEST_F(ViewerCommandsTest, BackRightAfterStartDoesNothingThenBackAndForwardMoveI
     EXPECT_TRUE(dialogs_->shown.empty());
 
     select(*window, 1);
-    ASSERT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     ASSERT_TRUE(waitForPage(window->browser()));
     button(*window, "ToolButton6")->click();
-    EXPECT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/index.html"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/index.html"); }));
     ASSERT_TRUE(waitForPage(window->browser()));
     button(*window, "ToolButton3")->click();
-    EXPECT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
@@ -86,7 +88,8 @@ TEST_F(ViewerCommandsTest, FontButtonAlternatesTheLargestAndTheNormalTextSize) {
     }
     EXPECT_EQ(levels, (std::vector<int>{4, 2, 4}));
     EXPECT_EQ(window->browser()->textSizeLevel(), 4);
-    EXPECT_EQ(sizes, (std::vector<int>{Browser::textSizePixels(4), normal, Browser::textSizePixels(4)}));
+    EXPECT_EQ(sizes,
+              (std::vector<int>{Browser::textSizePixels(4), normal, Browser::textSizePixels(4)}));
     // Five steps, each larger than the one before.
     for (int level = 1; level < 5; ++level)
         EXPECT_GT(Browser::textSizePixels(level), Browser::textSizePixels(level - 1));
@@ -106,37 +109,44 @@ TEST_F(ViewerCommandsTest, OpenAsksForAnyFileAndShowsIt) {
 
     dialogs_->files = {programDir_ + "Info/pages/com.html"};
     open->trigger();
-    EXPECT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/com.html"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/com.html"); }));
     EXPECT_TRUE(dialogs_->texts("error").isEmpty());
 }
 
 TEST_F(ViewerCommandsTest, ClipboardAndUndoActOnTheShownPage) {
     auto window = makeWindow();
     select(*window, 1);
-    ASSERT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     ASSERT_TRUE(waitForPage(window->browser()));
     Browser* browser = window->browser();
 
     QApplication::clipboard()->clear();
     window->treeView()->setFocus();
-    evaluate(browser, QStringLiteral("window.getSelection().selectAllChildren(document.querySelector('h1'))"));
+    evaluate(browser, QStringLiteral(
+                          "window.getSelection().selectAllChildren(document.querySelector('h1'))"));
     dropDownItem(*window, QStringLiteral("Копировать"))->trigger();
-    EXPECT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == QStringLiteral("Параллельный порт"); }));
+    EXPECT_TRUE(waitUntil(
+        [] { return QApplication::clipboard()->text() == QStringLiteral("Параллельный порт"); }));
 
     evaluate(browser, QStringLiteral("document.getElementById('field').focus()"));
     dropDownItem(*window, QStringLiteral("Вставить"))->trigger();
     const auto fieldValue = [&] {
-        return evaluate(browser, QStringLiteral("document.getElementById('field').value")).toString();
+        return evaluate(browser, QStringLiteral("document.getElementById('field').value"))
+            .toString();
     };
     EXPECT_TRUE(waitUntil([&] { return fieldValue() == QStringLiteral("Параллельный порт"); }));
 
     dropDownItem(*window, QStringLiteral("Отменить"))->trigger();
     EXPECT_TRUE(waitUntil([&] { return fieldValue().isEmpty(); }));
 
-    evaluate(browser, QStringLiteral("const f = document.getElementById('field'); f.value = 'LPT1'; f.focus(); f.select();"));
+    evaluate(browser, QStringLiteral("const f = document.getElementById('field'); f.value = "
+                                     "'LPT1'; f.focus(); f.select();"));
     dropDownItem(*window, QStringLiteral("Вырезать"))->trigger();
     EXPECT_TRUE(waitUntil([&] { return fieldValue().isEmpty(); }));
-    EXPECT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == QStringLiteral("LPT1"); }));
+    EXPECT_TRUE(
+        waitUntil([] { return QApplication::clipboard()->text() == QStringLiteral("LPT1"); }));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
@@ -155,14 +165,18 @@ TEST_F(ViewerCommandsTest, EditItemsCarryTheirShortcutsAndWorkFromTheKeyboard) {
     }
 
     select(*window, 1);
-    ASSERT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     ASSERT_TRUE(waitForPage(window->browser()));
     QApplication::clipboard()->clear();
-    evaluate(window->browser(), QStringLiteral("window.getSelection().selectAllChildren(document.querySelector('h1'))"));
+    evaluate(
+        window->browser(),
+        QStringLiteral("window.getSelection().selectAllChildren(document.querySelector('h1'))"));
     window->activateWindow();
     window->treeView()->setFocus();
     QTest::keyClick(window->treeView(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == QStringLiteral("Параллельный порт"); }));
+    EXPECT_TRUE(waitUntil(
+        [] { return QApplication::clipboard()->text() == QStringLiteral("Параллельный порт"); }));
 }
 
 TEST_F(ViewerCommandsTest, ExternalModeSendsTreePagesToANewBrowserWindowAndBack) {
@@ -187,7 +201,8 @@ TEST_F(ViewerCommandsTest, ExternalModeSendsTreePagesToANewBrowserWindowAndBack)
     N81->trigger();
     EXPECT_FALSE(window->openExternally());
     select(*window, 1);
-    EXPECT_TRUE(waitUntil([&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
     EXPECT_EQ(externallyOpened_.size(), 2);
     EXPECT_TRUE(dialogs_->shown.empty());
 }
@@ -239,7 +254,8 @@ TEST(SystemBrowserTest, ALauncherThatCannotStartIsReported) {
         browser->open(QStringLiteral("http://127.0.0.1:9/"));
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Не удалось запустить веб-браузер")))
+        EXPECT_TRUE(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("Не удалось запустить веб-браузер")))
             << error.what();
     }
     qputenv("PATH", path);

@@ -17,18 +17,14 @@ TEST_P(LowerCaseTest, FoldsCapitalsAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Alphabets, LowerCaseTest,
-    ::testing::Values(FoldCase{"", ""},
-                      FoldCase{"LPT1 and COM1", "lpt1 and com1"},
-                      FoldCase{"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
-                               "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
-                      FoldCase{"ЁЛКА ёлка", "ёлка ёлка"},
-                      FoldCase{"Параллельный ПОРТ", "параллельный порт"},
-                      // Other alphabets of the Windows-1251 page: Ukrainian, Belarusian, Serbian.
-                      FoldCase{"ЄІЇҐЎЂЉЊЋЏЈЅ", "єіїґўђљњћџјѕ"},
-                      FoldCase{"ÀÉÖ×ØÞß", "àéö×øþß"},  // × has no small letter
-                      FoldCase{"ΑΒΓΣΩ", "αβγσω"},
-                      FoldCase{"ĄČŁŽ", "ąčłž"},
-                      FoldCase{"123 !?-_", "123 !?-_"}));
+    ::testing::Values(
+        FoldCase{"", ""}, FoldCase{"LPT1 and COM1", "lpt1 and com1"},
+        FoldCase{"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
+        FoldCase{"ЁЛКА ёлка", "ёлка ёлка"}, FoldCase{"Параллельный ПОРТ", "параллельный порт"},
+        // Other alphabets of the Windows-1251 page: Ukrainian, Belarusian, Serbian.
+        FoldCase{"ЄІЇҐЎЂЉЊЋЏЈЅ", "єіїґўђљњћџјѕ"},
+        FoldCase{"ÀÉÖ×ØÞß", "àéö×øþß"},  // × has no small letter
+        FoldCase{"ΑΒΓΣΩ", "αβγσω"}, FoldCase{"ĄČŁŽ", "ąčłž"}, FoldCase{"123 !?-_", "123 !?-_"}));
 
 TEST(LowerCaseTest, KeepsBytesThatAreNotUtf8) {
     EXPECT_EQ(logic::LowerCase("A\xC0Z\xFF"), "a\xC0z\xFF");
