@@ -1,0 +1,128 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "testing/cp1251.h"
+#include "testing/file_messages.h"
+#include "testing/question_file.h"
+
+namespace quiz {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The bytes of a line as the file holds them; refuses what the file cannot hold.
+std::string LineBytes(const std::string& line, std::size_t number) {
+    const std::string where = "Строка " + std::to_string(number) + " не может быть записана";
+    if (line.find_first_of("\r\n") != std::string::npos)
+        throw QuestionFileError(where + ": в ней есть перевод строки");
+    if (const std::optional<Unencodable> bad = FindUnencodable(line)) {
+        if (bad->invalidUtf8) throw QuestionFileError(where + ": текст в ней испорчен");
+        throw QuestionFileError(where + ": знака «" + bad->character +
+                                "» нет в кодировке Windows-1251");
+    }
+    return EncodeWindows1251(line);
+}
+
+// Writes all of `bytes` to `fd`; false with errno set on failure.
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// A new file beside `target`, readable as a new file would be; -1 with errno on failure.
+int CreateSibling(const std::filesystem::path& target, std::filesystem::path& sibling) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path folder = FolderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = folder / ("." + target.filename().string() + ".saving." +
+                            std::to_string(::getpid()) + "." + std::to_string(counter++));
+        const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+Lines SplitLines(std::string_view text) {
+    Lines lines;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] != '\r' && text[pos] != '\n') continue;
+        lines.emplace_back(text.substr(start, pos - start));
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+        start = pos + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+Lines LoadQuestionLines(const std::string& path) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw QuestionFileError(CannotOpenFileMessage(path, errno));
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    if (std::ferror(file.get())) throw QuestionFileError(CannotOpenFileMessage(path, errno));
+    return SplitLines(DecodeWindows1251(bytes));
+}
+
+void SaveQuestionLines(const Lines& lines, const std::string& path) {
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bytes += LineBytes(lines[i], i + 1);
+        bytes += "\r\n";
+    }
+
+    // Through a link, the file it names is replaced, not the link.
+    std::error_code ignored;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(target, ignored))
+        target = std::filesystem::weakly_canonical(target, ignored);
+    if (target.empty()) target = path;
+
+    std::filesystem::path sibling;
+    const int fd = CreateSibling(target, sibling);
+    if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
+    struct stat old_file {};
+    int error = 0;
+    if (::stat(target.c_str(), &old_file) == 0 && ::fchmod(fd, old_file.st_mode & 07777) != 0)
+        error = errno;
+    else if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(sibling.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(sibling.c_str());
+        throw QuestionFileError(CannotCreateFileMessage(path, error));
+    }
+    const int folder_fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
+}
+
+}  // namespace quiz

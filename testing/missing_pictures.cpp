@@ -1,0 +1,17 @@
+#include <sys/stat.h>
+
+#include "testing/question_file.h"
+
+namespace quiz {
+
+std::vector<int> FindMissingPictures(const TestTable& table) {
+    std::vector<int> missing;
+    for (int n = 1; n <= table.QuestionCount; ++n) {
+        const std::string& picture = table.question(n).picture;
+        struct stat entry {};
+        if (!picture.empty() && ::stat(picture.c_str(), &entry) != 0) missing.push_back(n);
+    }
+    return missing;
+}
+
+}  // namespace quiz

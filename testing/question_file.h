@@ -1,0 +1,117 @@
+#pragma once
+
+// Question files: one test of up to 50 multiple-choice questions, Windows-1251 text on disk,
+// one item per line, each question a group of lines cut into sections by marker lines:
+//
+//   .            PictureMarker
+//   <picture>    full path of the picture file, or an empty line for none
+//   "            TextMarker
+//   <text>       1 to 10 non-empty lines of question text
+//   /            AnswersMarker
+//   <answer> x4  answers a) to d)
+//   :            PointsMarker
+//   <points> x4  points of answers a) to d), whole numbers
+//
+// Text in memory is UTF-8. A file is read whole or not at all: a file that breaks this layout is
+// refused with a message naming the question and the line, and the caller's table stays as it
+// was. Between groups only empty lines may stand; they are skipped.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiz {
+
+inline constexpr int MaxQuestions = 50;
+inline constexpr int MaxTextLines = 10;
+inline constexpr int AnswerCount = 4;
+
+inline constexpr std::string_view PictureMarker = ".";
+inline constexpr std::string_view TextMarker = "\"";
+inline constexpr std::string_view AnswersMarker = "/";
+inline constexpr std::string_view PointsMarker = ":";
+
+// Every failure of reading, writing, loading or saving a question file. The message is the
+// user's: Russian for the layout and the code page, the fixed texts for a file that cannot be
+// opened or created and for points that are not a whole number.
+class QuestionFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Lines = std::vector<std::string>;
+
+// One question. Slot k of a field is index k-1. Text slots are filled from the first; an empty
+// slot stands for no line.
+template <typename Points>
+struct vopros {
+    std::array<std::string, MaxTextLines> text;
+    std::array<std::string, AnswerCount> otvet;  // a) to d)
+    std::array<Points, AnswerCount> bal{};       // points of a) to d)
+    std::string picture;                         // empty for none
+
+    bool operator==(const vopros&) const = default;
+};
+
+using TestQuestion = vopros<std::uint8_t>;   // points as numbers 0..255 (test window)
+using EditorQuestion = vopros<std::string>;  // points as the lines read or typed (editor)
+
+// MaxQuestions slots numbered 1 to 50; questions 1 to QuestionCount are the file's.
+template <typename Question>
+struct QuestionTable {
+    std::array<Question, MaxQuestions> Questions{};
+    std::uint8_t QuestionCount = 0;
+
+    // Slot n, 1 to MaxQuestions; std::out_of_range otherwise.
+    Question& question(int n) { return Questions.at(Index(n)); }
+    const Question& question(int n) const { return Questions.at(Index(n)); }
+
+    bool operator==(const QuestionTable&) const = default;
+
+private:
+    static std::size_t Index(int n) {
+        if (n < 1 || n > MaxQuestions) throw std::out_of_range("question number out of range");
+        return static_cast<std::size_t>(n - 1);
+    }
+};
+
+using TestTable = QuestionTable<TestQuestion>;
+using EditorTable = QuestionTable<EditorQuestion>;
+
+// Lines of a text split at CR LF, lone CR and lone LF alike; a last line without a line break
+// counts, the empty piece after a final line break does not.
+Lines SplitLines(std::string_view text);
+
+// The lines of a file, decoded from Windows-1251. Fails with
+// "Cannot open file "<full path>". <reason>".
+Lines LoadQuestionLines(const std::string& path);
+
+// Writes the lines in Windows-1251, each followed by CR LF, to a new file beside `path` and
+// renames it over `path`, so a failed save leaves an existing file whole. Refuses, writing
+// nothing, a line that Windows-1251 cannot hold or that holds a line break. Fails with
+// "Cannot create file "<full path>". <reason>" when the file cannot be written.
+void SaveQuestionLines(const Lines& lines, const std::string& path);
+
+// The questions of a file's lines. Fails on a broken layout, on a points line that is not a
+// whole number ("'<line>' is not a valid integer value") and on points outside 0..255.
+TestTable ReadTestQuestions(const Lines& lines);
+
+// The questions of a file's lines with points kept as text. Fails on a broken layout only.
+EditorTable ReadEditorQuestions(const Lines& lines);
+
+// Refuses (with the question number and the field) a question that the file cannot hold: a
+// line that is a marker alone, holds a line break or has a character outside Windows-1251.
+void CheckQuestionContent(const EditorQuestion& question, int number);
+
+// The lines of a file holding questions 1 to QuestionCount. A question whose first text line is
+// empty is left out, the ones after it move up; empty text slots are closed up. Every written
+// question passes CheckQuestionContent first, so nothing is written that would not read back.
+Lines WriteQuestionLines(const EditorTable& table);
+
+// Ascending numbers of the questions 1 to QuestionCount whose picture path is not empty and
+// names no existing entry (file or folder).
+std::vector<int> FindMissingPictures(const TestTable& table);
+
+}  // namespace quiz

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "testing/question_file.h"
+#include "testing/tests/temp_folder.h"
+
+namespace quiz {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
+    const SplitCase cases[] = {
+        {"empty", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"empty lines", "\r\n\r\n", {"", ""}},
+        {"lone CR", "\r", {""}},
+    };
+    for (const SplitCase& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.name;
+}
+
+class LineFile : public ::testing::Test {
+protected:
+    TempFolder folder_;
+};
+
+TEST_F(LineFile, LoadsWindows1251AsUtf8) {
+    const std::string path = folder_.File("q");
+    WriteBytes(path, "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xB9 1\n");
+    EXPECT_EQ(LoadQuestionLines(path), (Lines{"Вопрос", "№ 1"}));
+}
+
+TEST_F(LineFile, LoadFailsWithTheFullPathAndTheReason) {
+    const std::string missing = folder_.File("нет такого");
+    try {
+        LoadQuestionLines(missing);
+        FAIL() << "loaded a missing file";
+    } catch (const QuestionFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + missing + "\". Нет такого файла или папки");
+    }
+    try {
+        LoadQuestionLines(folder_.Path().string());
+        FAIL() << "loaded a folder";
+    } catch (const QuestionFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + folder_.Path().string() + "\". Это папка, а не файл");
+    }
+}
+
+TEST_F(LineFile, SavesWindows1251WithCrLfAfterEveryLine) {
+    const std::string path = folder_.File("q");
+    SaveQuestionLines({"Вопрос", "", "№ 1"}, path);
+    EXPECT_EQ(ReadBytes(path), "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\r\n\xB9 1\r\n");
+    EXPECT_EQ(LoadQuestionLines(path), (Lines{"Вопрос", "", "№ 1"}));
+
+    SaveQuestionLines({}, path);
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
+        << "the new file is renamed over the old one, nothing else is left";
+}
+
+TEST_F(LineFile, RefusesWhatTheFileCannotHoldAndLeavesTheOldFile) {
+    const std::string path = folder_.File("q");
+    WriteBytes(path, "old\r\n");
+    const struct {
+        Lines lines;
+        std::string message;
+    } cases[] = {
+        {{"ok", "галочка ✓"},
+         "Строка 2 не может быть записана: знака «✓» нет в кодировке Windows-1251"},
+        {{"две\nстроки"}, "Строка 1 не может быть записана: в ней есть перевод строки"},
+        {{"\xD0"}, "Строка 1 не может быть записана: текст в ней испорчен"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SaveQuestionLines(c.lines, path);
+            FAIL() << c.message;
+        } catch (const QuestionFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(ReadBytes(path), "old\r\n");
+    }
+}
+
+TEST_F(LineFile, SaveFailsWhenTheFileCannotBeCreated) {
+    const std::string path = folder_.File("нет папки/q");
+    try {
+        SaveQuestionLines({"a"}, path);
+        FAIL() << "saved into a missing folder";
+    } catch (const QuestionFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + path + "\". Нет такого файла или папки");
+    }
+}
+
+// A write that fails half-way (here: over the file size limit) must not touch the old file.
+TEST_F(LineFile, FailedWriteLeavesTheOldFileWhole) {
+    const std::string path = folder_.File("q");
+    WriteBytes(path, "old\r\n");
+    const Lines big(1000, std::string(100, 'x'));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(SaveQuestionLines(big, path), QuestionFileError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
+        << "the half-written file is removed";
+}
+
+TEST_F(LineFile, SaveKeepsTheOldFilesPermissions) {
+    const std::string path = folder_.File("q");
+    WriteBytes(path, "old\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    SaveQuestionLines({"new"}, path);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
+}
+
+TEST_F(LineFile, SaveThroughALinkReplacesTheFileItNames) {
+    const std::string real = folder_.File("real");
+    const std::string link = folder_.File("link");
+    WriteBytes(real, "old\r\n");
+    std::filesystem::create_symlink(real, link);
+    SaveQuestionLines({"new"}, link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "new\r\n");
+}
+
+}  // namespace
+}  // namespace quiz
