@@ -16,7 +16,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 \
                libqt6webenginecore6-bin libqt6svg6 fonts-dejavu-core; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
+  [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package"
 done
 grep -qx "/opt/velorna/Info/table.dbf" "$work/control/conffiles" ||
   fail "the course table is not a conffile"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The installed course, owned by root, as a student without write rights: the table opens for
 # reading only, the course reads, every edit and pack is refused and the file stays as it was.
-# The same course owned by the teacher is edited as usual.
+# The same on a read-only medium, as root. The same course owned by the teacher is edited as usual.
 # Usage: check_read_only.sh WORK_DIR COURSE_PROBE. Exits 77 (skipped) unless run as root with
 # setpriv at hand.
 set -euo pipefail
@@ -38,6 +38,25 @@ start_program "$tmp/student.log" "${as_user[@]}" env -C / HOME="$tmp/home" "$tmp
 mode=$(table_open_mode "$table")
 [[ $mode == read-only ]] || { cat "$tmp/student.log" >&2; fail "the program holds the student's table $mode"; }
 stop_program
+
+# Root on a read-only medium: the course bind-mounted read-only in a mount namespace of its own,
+# which goes away with the probe.
+if unshare --mount --propagation private true 2>/dev/null; then
+  cp -a "$work/root/opt/velorna" "$tmp/medium"
+  table=$tmp/medium/Info/table.dbf
+  before=$(sha256sum <"$table")
+  out=$(cd / && unshare --mount --propagation private sh -c \
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2" "$3" --edit Проба --pack' \
+    sh "$tmp/medium" "$probe" "$table") || fail "probe: $out"
+  echo "$out"
+  expect "$out" '^read-only: yes$' "the table on a read-only medium did not open read-only"
+  expect "$out" '^reason: .*только для чтения' "the reason does not name the read-only medium"
+  expect "$out" '^edit: refused: .*только для чтения' "the edit on a read-only medium was not refused"
+  expect "$out" '^pack: refused: .*только для чтения' "the pack on a read-only medium was not refused"
+  [[ $(sha256sum <"$table") == "$before" ]] || fail "the table on a read-only medium changed"
+else
+  echo "note: no mount namespace here, the read-only medium is not checked"
+fi
 
 # Teacher: the same course owned by the user.
 table=$tmp/teacher/Info/table.dbf
