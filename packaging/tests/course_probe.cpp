@@ -26,12 +26,11 @@ void Edit(course::Table& table, const std::string& text) {
     table.Post();
 }
 
-// Runs one change and prints its outcome; a refusal must leave the table browsing.
-void Report(const char* what, course::Table& table, void (*change)(course::Table&,
-                                                                   const std::string&),
-            const std::string& text) {
+// Runs one change and prints its outcome; a refused change leaves the table browsing.
+template <typename Change>
+void Report(const char* what, course::Table& table, Change change) {
     try {
-        change(table, text);
+        change();
         std::cout << what << ": done\n";
     } catch (const course::TableError& error) {
         std::cout << what << ": refused: " << error.what() << '\n';
@@ -54,13 +53,15 @@ int main(int argc, char** argv) {
         std::cout << "records: " << table.RecordCount() << '\n';
         course::ContentsTree tree;
         course::FillContentsTree(table, course::kTheory, tree);
-        for (const std::string& title : tree.TitlesInOrder()) std::cout << "topic: " << title << '\n';
+        for (const std::string& title : tree.TitlesInOrder())
+            std::cout << "topic: " << title << '\n';
 
         for (int i = 2; i < argc; ++i) {
             if (std::strcmp(argv[i], "--edit") == 0 && i + 1 < argc) {
-                Report("edit", table, Edit, argv[++i]);
+                const std::string text = argv[++i];
+                Report("edit", table, [&] { Edit(table, text); });
             } else if (std::strcmp(argv[i], "--pack") == 0) {
-                Report("pack", table, [](course::Table& t, const std::string&) { t.Pack(); }, "");
+                Report("pack", table, [&] { table.Pack(); });
             } else {
                 std::cerr << "unknown argument: " << argv[i] << '\n';
                 return 2;
