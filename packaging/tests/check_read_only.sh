@@ -16,6 +16,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expect() { grep -Eq -- "$2" <<<"$1" || fail "$3"; }
 
 tmp=$(make_temp_dir)
+# Copies, so that the other user reaches them wherever the build tree lies.
+cp "$probe" "$tmp/course_probe"
+probe=$tmp/course_probe
 mkdir "$tmp/home"
 chown "$user:$group" "$tmp/home"
 cp -a "$work/root/opt/velorna" "$tmp/student"
