@@ -47,6 +47,16 @@ while read -r mode owner path _; do
     *) fail "unexpected entry $path" ;;
   esac
 done <<<"$listing"
+# The sample tests name their pictures by full path: where the package puts them.
+question_files=("$root"/opt/velorna/Info/tests/*.txt)
+[[ -f ${question_files[0]} ]] || fail "no sample tests in Info/tests"
+pictures=$(cat "${question_files[@]}" | tr -d '\r' | grep -a '^/.' || true)
+[[ -n $pictures ]] || fail "the sample tests name no pictures"
+while read -r picture; do
+  [[ -z $picture || ($picture == /opt/velorna/Info/* && -f $root$picture) ]] ||
+    fail "a sample test names $picture, which the package lacks"
+done <<<"$pictures"
+
 # The program is the only executable: no test or build tool is shipped.
 executables=$(cd "$root" && find . -type f -perm /111 | sort)
 [[ $executables == ./opt/velorna/velorna ]] || fail "executables shipped: $(echo $executables)"
