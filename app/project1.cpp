@@ -1,6 +1,7 @@
 #include "app/project1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include "admin/ui/form4.h"
@@ -29,6 +30,8 @@ int Project1(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Велорна"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
 
     TForm1 form1(optionsFrom(QApplication::arguments()));
     TForm2 form2(&form1);
