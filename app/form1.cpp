@@ -26,6 +26,9 @@
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
+#include "stand/stand_entry.h"
+#include "stand/ui/panel_com.h"
+#include "stand/ui/panel_lpt.h"
 #include "testing/ui/form5.h"
 
 TForm1::TForm1(MainWindowOptions options, QWidget* parent)
@@ -99,6 +102,8 @@ void TForm1::createMenus() {
     N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),
                            QStringLiteral("Лабораторный стенд"));
+    connect(N14, &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { N14Click(); }); });
     N9 = Menu1->addAction(image_list::icon(image_list::kTesting), QStringLiteral("Тестирование"));
     connect(N9, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N9Click(); }); });
     N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks, image_list::kLinks);
@@ -240,13 +245,11 @@ void TForm1::createCentralArea() {
     Browser_ = new Browser(viewArea);
     Browser_->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser_, 0, 0);
-    PanelLPT = new QWidget(viewArea);
-    PanelLPT->setObjectName(QStringLiteral("PanelLPT"));
-    PanelLPT->hide();
+    Ports = std::make_unique<stand::StandPorts>(stand::SystemDeviceCalls(),
+                                                options_.forceSimulatedStand);
+    PanelLPT = new ::PanelLPT(*Ports, viewArea);
     layout->addWidget(PanelLPT, 0, 0);
-    PanelCOM = new QWidget(viewArea);
-    PanelCOM->setObjectName(QStringLiteral("PanelCOM"));
-    PanelCOM->hide();
+    PanelCOM = new ::PanelCOM(*Ports, viewArea);
     layout->addWidget(PanelCOM, 0, 0);
 
     Splitter1->addWidget(TreeView1);
@@ -269,6 +272,17 @@ void TForm1::N9Click() {
     PanelLPT->hide();
     PanelCOM->hide();
     if (dialogs_.form5) dialogs_.form5->exec();
+}
+
+void TForm1::N14Click() {
+    stand::EnterStand(*Ports);
+    PanelLPT->ShowPortStatus(Ports->Lpt());
+    PanelCOM->ShowPortStatus(Ports->Com());
+    PanelLPT->show();
+    PanelCOM->hide();
+    Browser_->setVisible(false);
+    page_.currentSection = course::kStand;
+    TreeviewDownLoad(course::kStand);
 }
 
 void TForm1::showAbout() {

@@ -11,9 +11,12 @@
 #include "course/navigation.h"
 #include "course/table.h"
 #include "course/tree.h"
+#include "stand/stand_ports.h"
 
 class Browser;
 class ExternalBrowser;
+class PanelCOM;
+class PanelLPT;
 class QAction;
 class QMenu;
 class QSplitter;
@@ -63,6 +66,9 @@ public:
     QMenu* dropDownMenu() const { return PopupMenu3; }
     const course::PageState& pageState() const { return page_; }
     const course::ContentsTree& contents() const { return contents_; }
+    ::PanelLPT* panelLPT() const { return PanelLPT; }
+    ::PanelCOM* panelCOM() const { return PanelCOM; }
+    stand::StandPorts& standPorts() { return *Ports; }
 
     // Fills the contents tree for a section key.
     void TreeviewDownLoad(const std::string& key);
@@ -131,6 +137,7 @@ private:
     void showContentSection(const std::string& key);
     void TreeView1Change(QTreeWidgetItem* current);
     void N9Click();
+    void N14Click();
     void showAbout();
     void AppDeactivate();
     void bindTree();
@@ -158,8 +165,9 @@ private:
     QTreeWidget* TreeView1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     Browser* Browser_ = nullptr;
-    QWidget* PanelLPT = nullptr;
-    QWidget* PanelCOM = nullptr;
+    std::unique_ptr<stand::StandPorts> Ports;
+    ::PanelLPT* PanelLPT = nullptr;
+    ::PanelCOM* PanelCOM = nullptr;
     QStatusBar* sStatusBar1 = nullptr;
 
     QAction* N5 = nullptr;

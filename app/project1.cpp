@@ -1,6 +1,7 @@
 #include "app/project1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include "admin/ui/form4.h"
@@ -30,6 +31,8 @@ int Project1(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Велорна"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
     skin::applyMacMetal();
 
     TForm1 form1(optionsFrom(QApplication::arguments()));
@@ -38,6 +41,7 @@ int Project1(int argc, char** argv) {
     TForm4 form4(form1.courseTable(), &form1);
     TForm5 form5(&form1);
     TForm6 form6(&form5);
+    form5.setDurationDialog(&form6);
     TForm7 form7(&form1);
     TAbout about(&form1);
     form1.setDialogs({&form2, &form3, &form4, &form5, &form7, &about});
