@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xdg-utils
   dpkg-dev file desktop-file-utils appstream util-linux

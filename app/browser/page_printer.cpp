@@ -1,6 +1,10 @@
 #include "app/browser/page_printer.h"
 
 #include <QEventLoop>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QTemporaryFile>
 #include <QWebEngineView>
 
 namespace {
@@ -17,7 +21,9 @@ PagePrinter::PagePrinter(QWebEngineView* view, QObject* parent)
       dialogs_(makeSystemPrintDialogs()),
       settings_(QPrinter::PrinterResolution) {
     settings_.setResolution(kRasterResolution);
-    connect(view_, &QWebEngineView::printFinished, this, &PagePrinter::finishRunning);
+    settings_.setPageMargins(QMarginsF(kDefaultMarginMillimetres, kDefaultMarginMillimetres,
+                                       kDefaultMarginMillimetres, kDefaultMarginMillimetres),
+                             QPageLayout::Millimeter);
     connect(view_, &QWebEngineView::pdfPrintingFinished, this,
             [this](const QString&, bool ok) { finishRunning(ok); });
 }
@@ -83,9 +89,38 @@ void PagePrinter::startNext() {
     QPrinter& printer = *running_->printer;
     if (writesPdfFile(printer) && printer.printRange() != QPrinter::PageRange) {
         view_->printToPdf(printer.outputFileName(), printer.pageLayout());
-    } else {
-        view_->print(&printer);
+        return;
     }
+    const QPointer<PagePrinter> self(this);
+    view_->page()->printToPdf(
+        [self](const QByteArray& pdf) {
+            if (self) self->finishRunning(self->drawPages(pdf));
+        },
+        printer.pageLayout(), printer.pageRanges());
+}
+
+bool PagePrinter::drawPages(const QByteArray& pdf) {
+    if (!running_ || pdf.isEmpty()) return false;
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) return false;
+    QPdfDocument document;
+    if (document.load(file.fileName()) != QPdfDocument::Error::None) return false;
+    QPrinter& printer = *running_->printer;
+    // The engine's pages already carry the margins: they go onto the whole sheet.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0 && !printer.newPage()) return false;
+        const QRect sheet = printer.paperRect(QPrinter::DevicePixel).toRect();
+        const QSizeF points = document.pagePointSize(page);
+        const double dotsPerPoint = printer.resolution() / 72.0;
+        const QSize pixels = (points * dotsPerPoint).toSize();
+        const QImage image = document.render(page, pixels);
+        if (image.isNull()) return false;
+        painter.drawImage(QRect(sheet.topLeft(), sheet.size()), image);
+    }
+    return painter.end();
 }
 
 void PagePrinter::finishRunning(bool ok) {

@@ -12,12 +12,14 @@ class QWebEngineView;
 
 // Printing of the shown page: the page setup that later prints and previews use, the print
 // dialog and the print preview. The engine prints one job at a time, so jobs wait in a queue.
-// A job to a PDF file is written with the page's vector text; a job to a printer is rendered
-// at 300 dpi.
+// A job to a PDF file is written with the page's vector text; a job to a printer (and the
+// preview) draws the engine's PDF pages at 300 dpi onto the whole sheet, so that the margins
+// of the page setup hold.
 class PagePrinter final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRasterResolution = 300;
+    static constexpr double kDefaultMarginMillimetres = 15.0;
 
     explicit PagePrinter(QWebEngineView* view, QObject* parent = nullptr);
     ~PagePrinter() override;
@@ -48,6 +50,8 @@ private:
     void enqueue(std::unique_ptr<Job> job);
     void startNext();
     void finishRunning(bool ok);
+    // Draws the pages of `pdf` onto the running job's printer.
+    bool drawPages(const QByteArray& pdf);
     // Prints into `printer` and returns when it is done (used inside the preview).
     void printAndWait(QPrinter* printer);
 

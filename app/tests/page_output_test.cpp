@@ -17,6 +17,7 @@ class ScriptedPrintDialogs final : public PrintDialogs {
 public:
     struct Script {
         QString pdfFile;         // the print dialog prints to this file; empty: cancelled
+        int onlyPage = 0;        // the print dialog chooses this one page; 0: all pages
         bool landscape = false;  // the page setup dialog turns the page
         QString previewFile;     // the preview's printer writes this file
         int previews = 0;
@@ -29,6 +30,10 @@ public:
         if (script_.pdfFile.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(script_.pdfFile);
+        if (script_.onlyPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(script_.onlyPage, script_.onlyPage);
+        }
         return true;
     }
     bool pageSetup(QWidget*, QPrinter& printer) override {
@@ -135,6 +140,26 @@ TEST_F(PageOutputTest, PrintingToAPdfFileWritesThePagesTextAndQueuedPrintsAllFin
         EXPECT_TRUE(pdf.contains("/FontFile")) << name;
     }
     EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(PageOutputTest, APrinterJobGetsThePagesDrawnWholeOnTheSheet) {
+    // A page range goes the way of a printer: the engine's pages drawn as pictures.
+    viewer_testing::writeFile(programDir_ + "Info/pages/lpt.html",
+                              QByteArray("<html><body>") +
+                                  QByteArray("<p>Регистр данных</p>").repeated(400) +
+                                  "</body></html>");
+    auto window = openLptPage();
+    QSignalSpy finished(window->browser()->printer(), &PagePrinter::jobFinished);
+    script_.pdfFile = outputPath("range.pdf");
+    script_.onlyPage = 2;
+    dropDownItem(*window, QStringLiteral("Печать..."))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }, 30000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    const QByteArray pdf = readAll(outputPath("range.pdf"));
+    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
+    EXPECT_EQ(pdf.count("/Type /Page\n"), 1);
+    const QSizeF sheet = firstMediaBox(pdf);
+    EXPECT_NEAR(sheet.width(), 595, 1);  // A4, the whole sheet
 }
 
 TEST_F(PageOutputTest, PageSetupHoldsForTheNextPrintAndPreview) {
