@@ -335,7 +335,6 @@ void TForm1::OpenAddress(const std::string& address) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    closing_ = true;
     emit closing();
     QMainWindow::closeEvent(event);
 }

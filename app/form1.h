@@ -134,6 +134,7 @@ private:
     void dockToolBar(Qt::ToolBarArea area);
     void N82Click();
     QAction* toolBarItem(const QToolButton* button) const;
+
     void showContentSection(const std::string& key);
     void TreeView1Change(QTreeWidgetItem* current);
     void N9Click();
@@ -147,7 +148,6 @@ private:
 
     MainWindowOptions options_;
     std::unique_ptr<ExternalBrowser> externalBrowser_;
-    bool closing_ = false;
     // The node the tree's pop-up menu was opened on, -1 for none.
     int popupIndex_ = -1;
     MainWindowDialogs dialogs_;

@@ -7,6 +7,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
 
 #include "app/form1.h"
 #include "app/image_list.h"

@@ -33,10 +33,14 @@ void TForm1::N84Click() {
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
         connect(Browser_, &Browser::loadCompleted, &wait, &QEventLoop::quit);
-        connect(this, &TForm1::closing, &wait, &QEventLoop::quit);
+        bool closed = false;
+        connect(this, &TForm1::closing, &wait, [&] {
+            closed = true;
+            wait.quit();
+        });
         timeout.start(kPageWaitMilliseconds);
         wait.exec();
-        if (closing_) return;
+        if (closed) return;
     }
     if (Browser_->HasDocument()) Browser_->FocusDocument();
     QWidget* target = QApplication::focusWidget();

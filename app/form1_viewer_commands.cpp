@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 
 #include "app/browser/browser.h"
