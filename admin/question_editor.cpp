@@ -134,9 +134,7 @@ void QuestionEditor::ShowQuestion(int number) {
 void QuestionEditor::ChoosePicture() {
     if (!elements_.picture) return;
     const std::string path = ui_.ChoosePicture();
-    if (path.empty()) return;
-    pendingPicture_ = path;
-    ui_.ShowPicture(path);
+    if (!path.empty() && ui_.ShowPicture(path)) pendingPicture_ = path;
 }
 
 void QuestionEditor::New() {

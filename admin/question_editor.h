@@ -62,8 +62,9 @@ public:
     virtual std::string ChooseFileToSave() = 0;
     virtual std::string ChoosePicture() = 0;
     virtual void ShowFields(const QuestionFields& fields) = 0;
-    // Shows the picture of an existing file in place of the placeholder.
-    virtual void ShowPicture(const std::string& path) = 0;
+    // Shows the picture of an existing file in place of the placeholder. A file that cannot be
+    // shown is reported, the placeholder stays, and the answer is false.
+    virtual bool ShowPicture(const std::string& path) = 0;
     virtual void ShowPlaceholder() = 0;
     virtual void FocusQuestionBox() = 0;
 };

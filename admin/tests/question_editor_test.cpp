@@ -37,7 +37,12 @@ public:
     }
     std::string ChoosePicture() override { return Next(pictures, std::string()); }
     void ShowFields(const QuestionFields& shown) override { fields = shown; }
-    void ShowPicture(const std::string& path) override { picture = path; }
+    std::string unshowable;  // a picture file that cannot be shown
+    bool ShowPicture(const std::string& path) override {
+        if (path == unshowable) return false;
+        picture = path;
+        return true;
+    }
     void ShowPlaceholder() override { picture.clear(); }
     void FocusQuestionBox() override { ++focused; }
 
@@ -360,8 +365,14 @@ TEST_F(QuestionEditorTest, PictureChosenIsStoredWithItsQuestionOnly) {
     EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(QuestionEditorTest, CancelledPictureDialogChangesNothing) {
+TEST_F(QuestionEditorTest, CancelledOrUnshowablePictureChangesNothing) {
     editor_.New();
+    editor_.ChoosePicture();
+    EXPECT_EQ(editor_.PendingPicture(), "");
+    EXPECT_EQ(ui_.picture, "");
+
+    ui_.unshowable = folder_.File("broken.png");
+    ui_.pictures.push_back(ui_.unshowable);
     editor_.ChoosePicture();
     EXPECT_EQ(editor_.PendingPicture(), "");
     EXPECT_EQ(ui_.picture, "");
