@@ -13,7 +13,10 @@ inline const std::string kLab = "Lab";
 inline const std::string kStand = "Stend";
 inline const std::string kLinks = "dwnl";
 
-// Fills `tree` for section `key` from the table (TreeviewDownLoad).
+// Fills `tree` for section `key` from the table (TreeviewDownLoad): one node per row down to
+// the first row with an empty title. A field the table lacks throws TableError, a place that
+// names no node TreeError; the tree keeps the nodes added before. The table's current record
+// is left where the fill stopped.
 void FillContentsTree(Table& table, const std::string& key, ContentsTree& tree);
 
 // True when the address is a web address: its first four characters are exactly "http".
@@ -45,5 +48,9 @@ public:
 // Opens the page of state.selectedIndex (TreeView1Click). Throws TableError when no record
 // carries that index; the panel switch of the stand section has happened by then.
 void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink);
+
+// The tree's selection moved to the node at `absoluteIndex` (TreeView1Change): records it as
+// selected, then opens its page.
+void ChangeSelection(PageState& state, int absoluteIndex, const Table& table, PageSink& sink);
 
 }  // namespace course

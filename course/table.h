@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +18,7 @@ public:
 };
 
 struct FieldDef {
-    std::string name;  // as stored in the file (at most 10 characters)
+    std::string name;  // as stored in the file (at most 10 characters); new tables store capitals
     char type = 'C';   // 'C' or 'N'
     std::uint8_t length = 0;
     std::uint8_t decimals = 0;
@@ -28,19 +29,26 @@ const std::vector<FieldDef>& CourseFields();
 
 enum class TableState { Closed, Browse, Edit, Insert };
 
+// Opens a file as POSIX open(2) does (returns a descriptor, or -1 with errno set). The table
+// opens its file, and creates new ones, through it; tests pass one that fails on purpose.
+using OpenFunction = std::function<int(const std::string& path, int flags, unsigned mode)>;
+
 // A dBASE III table (C and N fields, CP866 text on disk, UTF-8 in memory), opened shared for
 // the whole run. Records are addressed by their 0-based position in the file. Marked (deleted)
 // records are read and shown like live ones until Pack.
 class Table {
 public:
     Table();
+    explicit Table(OpenFunction openFile);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
     // Opens the file shared for reading and writing; a missing file is first created with
-    // CourseFields(). A file that cannot be written is opened for reading only.
+    // CourseFields(). A file that cannot be written is opened for reading only. A file that is
+    // not a well-formed dBASE III table of C and N fields is refused with TableError.
     void Open(const std::string& path);
+    // Closes the file; an edit not yet posted is dropped.
     void Close();
     bool IsOpen() const;
     bool ReadOnly() const;
@@ -52,19 +60,21 @@ public:
     // Index of the field, name compared without case; -1 when there is none.
     int FieldIndex(const std::string& name) const;
 
-    // Navigation over the records as last read from the file.
+    // Navigation over the records as last read from the file. Moving while a record is being
+    // edited or inserted first posts it when it was modified, and drops it otherwise.
     std::size_t RecordCount() const;
     std::size_t RecNo() const;  // current record, 0-based; RecordCount() on an empty table
     void First();
     void Next();  // on the last record stays there and sets Eof
     void Prior(); // on the first record stays there and sets Bof
     void Last();
-    void Go(std::size_t recNo);
+    void Go(std::size_t recNo);  // TableError when there is no such record
     bool Eof() const;
     bool Bof() const;
 
-    // Values of the current record (an empty table gives empty text and 0). A name that matches
-    // no field throws TableError. Text is trimmed of trailing blanks and control characters.
+    // Values of the current record (an empty table gives empty text and 0); while editing, of
+    // the edit buffer. A name that matches no field throws TableError. Text is trimmed of
+    // trailing blanks and control characters; a numeric field also of its leading blanks.
     std::string AsString(const std::string& field) const;
     std::string AsString(int fieldIndex) const;
     // Blank reads as 0; text that is not a number throws TableError.
@@ -75,14 +85,18 @@ public:
     std::optional<std::string> Lookup(const std::string& keyField, long key,
                                       const std::string& resultField) const;
 
-    bool Deleted() const;            // mark of the current record
+    // Any record by position, without moving. The record being edited, and the one being
+    // inserted (at position RecordCount()), read from the edit buffer.
+    bool Deleted() const;  // mark of the current record
     bool Deleted(std::size_t recNo) const;
     std::string AsString(std::size_t recNo, int fieldIndex) const;
 
     // Editing. Edit/Append put the table into the Edit/Insert state; SetField changes the buffer;
     // Post writes it (Edit: the record in place under a record lock; Insert: at the end of the
     // file under a header lock, re-reading the record count from the file). Cancel drops the
-    // buffer. A text that CP866 cannot hold, or a number that does not fit, throws TableError.
+    // buffer. A text that CP866 cannot hold, or one that does not fit, throws TableError and
+    // leaves the buffer as it was. Edit on an empty table appends. On a read-only table every
+    // change throws TableError saying why, and nothing changes.
     TableState State() const;
     bool Modified() const;  // the edit buffer differs from the record
     void Edit();
@@ -91,7 +105,9 @@ public:
     void SetField(const std::string& field, const std::string& text);
     void Post();
     void Cancel();
-    void SetDeleted(bool deleted);  // sets or takes back the mark of the current record, on disk
+    // Sets or takes back the mark of the current record, on disk. A record being edited is
+    // posted first; a record being inserted is dropped instead.
+    void SetDeleted(bool deleted);
 
     // Removes every marked record. Needs the file for itself: refused while another open copy
     // holds it. Writes the packed table beside the old one and renames it over, so a failed pack

@@ -7,6 +7,7 @@
 
 namespace course {
 
+// A node index that names no node. The message is Russian.
 class TreeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,7 +28,20 @@ public:
     std::vector<std::string> TitlesInOrder() const;
 
 private:
-    // implementation's choice
+    struct Node {
+        std::string title;
+        int parent = -1;  // node id
+        std::vector<int> children;  // node ids
+        int index = 0;    // absolute index
+        int size = 1;     // nodes in the subtree, the node itself included
+    };
+
+    int NodeAt(int index) const;  // node id; TreeError on a bad index
+    int Insert(int parentId, const std::string& title);
+
+    std::vector<Node> nodes_;   // by id, in the order they were added
+    std::vector<int> order_;    // node ids by absolute index
+    std::vector<int> topLevel_; // node ids
 };
 
 }  // namespace course

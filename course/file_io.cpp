@@ -1,0 +1,114 @@
+#include "course/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace course::fileio {
+namespace {
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+#endif
+
+// Polls with a growing pause: a holder keeps its lock only for the few writes of one record.
+template <typename Attempt>
+bool RetryWithin(std::chrono::milliseconds patience, Attempt attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
+        const int result = attempt();
+        if (result == 0) return true;
+        if (result != EAGAIN && result != EACCES && result != EWOULDBLOCK && result != EINTR) {
+            errno = result;
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EAGAIN;
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+ssize_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
+    auto* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+    const auto* in = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool FlockWithin(int fd, int operation, std::chrono::milliseconds patience) {
+    return RetryWithin(patience, [&] { return ::flock(fd, operation | LOCK_NB) == 0 ? 0 : errno; });
+}
+
+bool SameFile(int fd, const std::string& path) {
+    struct stat byFd {};
+    struct stat byPath {};
+    if (::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0) return false;
+    return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
+}
+
+RangeLock::RangeLock(int fd, short type, std::uint64_t start, std::uint64_t length)
+    : fd_(fd), type_(type), start_(start), length_(length) {}
+
+RangeLock::~RangeLock() {
+    if (!held_) return;
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    unlock.l_start = static_cast<off_t>(start_);
+    unlock.l_len = static_cast<off_t>(length_);
+    ::fcntl(fd_, kSetLock, &unlock);
+}
+
+bool RangeLock::Acquire(std::chrono::milliseconds patience) {
+    struct flock request {};
+    request.l_type = type_;
+    request.l_whence = SEEK_SET;
+    request.l_start = static_cast<off_t>(start_);
+    request.l_len = static_cast<off_t>(length_);
+    held_ = RetryWithin(patience, [&] {
+        struct flock attempt = request;
+        return ::fcntl(fd_, kSetLock, &attempt) == 0 ? 0 : errno;
+    });
+    return held_;
+}
+
+}  // namespace course::fileio
