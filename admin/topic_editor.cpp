@@ -45,11 +45,7 @@ int TopicEditor::FieldOf(int column) const {
 std::string TopicEditor::Text(int row, int column) const {
     const int field = FieldOf(column);
     if (field < 0 || row < 0 || row >= RowCount()) return {};
-    std::string text = Editing() && row == CurrentRow()
-                           ? table_.AsString(field)
-                           : table_.AsString(static_cast<std::size_t>(row), field);
-    if (Numeric(column)) text.erase(0, text.find_first_not_of(' '));
-    return text;
+    return table_.AsString(static_cast<std::size_t>(row), field);
 }
 
 bool TopicEditor::Marked(int row) const {
@@ -65,10 +61,11 @@ bool TopicEditor::Numeric(int column) const {
 bool TopicEditor::CanModify() const { return table_.IsOpen() && !table_.ReadOnly(); }
 
 std::string TopicEditor::ReadOnlyMessage() const {
-    if (!table_.IsOpen()) return "Таблица тем не открыта, изменить её нельзя";
+    if (!table_.IsOpen()) return "Таблица тем не открыта: изменить её нельзя";
     if (!table_.ReadOnly()) return {};
-    std::string message = "Таблица тем открыта только для чтения, изменить её нельзя";
-    if (!table_.ReadOnlyReason().empty()) message += ": " + table_.ReadOnlyReason();
+    std::string message = "Таблицу тем изменить нельзя: файл «" + table_.Path() +
+                          "» открыт только для чтения.";
+    if (!table_.ReadOnlyReason().empty()) message += " " + table_.ReadOnlyReason();
     return message;
 }
 
@@ -120,11 +117,7 @@ void TopicEditor::MoveTo(int row) {
 
 void TopicEditor::BeginEdit() {
     RequireWritable();
-    if (Editing()) return;
-    if (table_.RecordCount() == 0)
-        table_.Append();
-    else
-        table_.Edit();
+    table_.Edit();
 }
 
 void TopicEditor::SetText(int column, const std::string& text) {
@@ -167,12 +160,7 @@ void TopicEditor::SetMark(bool marked) {
 void TopicEditor::Pack() {
     RequireWritable();
     Commit();
-    const int row = CurrentRow();
-    int markedAbove = 0;
-    for (int r = 0; r < row; ++r) markedAbove += Marked(r) ? 1 : 0;
     table_.Pack();
-    const int rows = RowCount();
-    if (rows > 0) table_.Go(static_cast<std::size_t>(std::clamp(row - markedAbove, 0, rows - 1)));
 }
 
 void TopicEditor::Refresh() {

@@ -72,7 +72,7 @@ public:
     // appended record drops it, as it is not in the file.
     void SetMark(bool marked);
     // Commit, then removes the marked records from the file. The record that was current stays
-    // current when it survives, else the one that follows it.
+    // current when it survives, else the one kept after it.
     void Pack();
     // Commit, then re-reads the file.
     void Refresh();
