@@ -77,8 +77,8 @@ Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSi
         const std::size_t number = layout.fields.size() + 1;
         const auto nameEnd = std::find(d, d + kFieldNameSize, 0);
         FieldDef field;
-        field.name = cp866::ToUtf8(
-            std::string_view(reinterpret_cast<const char*>(d), static_cast<std::size_t>(nameEnd - d)));
+        field.name = cp866::ToUtf8(std::string_view(reinterpret_cast<const char*>(d),
+                                                    static_cast<std::size_t>(nameEnd - d)));
         field.type = static_cast<char>(d[11]);
         field.length = d[16];
         field.decimals = d[17];

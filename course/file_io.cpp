@@ -12,11 +12,8 @@
 namespace course::fileio {
 namespace {
 
-#ifdef F_OFD_SETLK
+// Locks of the open file description: two handles in one process exclude each other too.
 constexpr int kSetLock = F_OFD_SETLK;
-#else
-constexpr int kSetLock = F_SETLK;
-#endif
 
 // Polls with a growing pause: a holder keeps its lock only for the few writes of one record.
 template <typename Attempt>

@@ -50,8 +50,8 @@ void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink) {
         table.Lookup(kIndexField, state.selectedIndex, state.currentSection + kAddressSuffix);
     if (!address) {
         throw TableError("Не удалось получить адрес страницы как текст: в таблице «" +
-                         table.Path() + "» нет записи с abs_ind = " +
-                         std::to_string(state.selectedIndex));
+                         table.Path() +
+                         "» нет записи с abs_ind = " + std::to_string(state.selectedIndex));
     }
     if (IsWebAddress(*address)) {
         state.currentUrl = *address;

@@ -80,8 +80,8 @@ std::string FormatNumberField(std::string_view text, const FieldDef& field) {
     const bool zero = digits.find_first_not_of("0.") == std::string::npos;
     const std::string number = (parts->negative && !zero ? "-" : "") + digits;
     if (number.size() > field.length) {
-        throw TableError("Число " + std::string(trimmed) + " не помещается в поле «" +
-                         field.name + "» (ширина поля: " + std::to_string(field.length) + ")");
+        throw TableError("Число " + std::string(trimmed) + " не помещается в поле «" + field.name +
+                         "» (ширина поля: " + std::to_string(field.length) + ")");
     }
     return std::string(field.length - number.size(), ' ') + number;
 }

@@ -45,11 +45,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string ReadOnlyReasonFor(int writeError) {
     switch (writeError) {
-        case EACCES: return "Нет права на запись в файл.";
-        case EROFS: return "Файл лежит на носителе, доступном только для чтения.";
-        case EPERM: return "Файл защищён от изменений.";
-        case ETXTBSY: return "Файл занят другой программой.";
-        default: return "Файл не открывается для записи: " + SystemErrorText(writeError) + ".";
+        case EACCES:
+            return "Нет права на запись в файл.";
+        case EROFS:
+            return "Файл лежит на носителе, доступном только для чтения.";
+        case EPERM:
+            return "Файл защищён от изменений.";
+        case ETXTBSY:
+            return "Файл занят другой программой.";
+        default:
+            return "Файл не открывается для записи: " + SystemErrorText(writeError) + ".";
     }
 }
 
@@ -121,7 +126,7 @@ struct Snapshot {
 
 const std::vector<FieldDef>& CourseFields() {
     static const std::vector<FieldDef> fields = {
-        {"ABS_IND", 'N', 3, 0},    {"TEORY_LEV", 'N', 3, 0}, {"TEORY", 'C', 30, 0},
+        {"ABS_IND", 'N', 3, 0},     {"TEORY_LEV", 'N', 3, 0}, {"TEORY", 'C', 30, 0},
         {"TEORY_PATH", 'C', 70, 0}, {"LAB_LEV", 'N', 3, 0},   {"LAB", 'C', 30, 0},
         {"LAB_PATH", 'C', 70, 0},   {"STEND_LEV", 'N', 3, 0}, {"STEND", 'C', 30, 0},
         {"STEND_PATH", 'C', 70, 0}, {"DWNL_LEV", 'N', 3, 0},  {"DWNL", 'C', 30, 0},
@@ -181,8 +186,7 @@ struct Table::Impl {
     void CheckWritable() const {
         CheckOpen();
         if (readOnly) {
-            throw TableError("Таблица " + Name() + " открыта только для чтения. " +
-                             readOnlyReason);
+            throw TableError("Таблица " + Name() + " открыта только для чтения. " + readOnlyReason);
         }
     }
 
@@ -220,8 +224,8 @@ struct Table::Impl {
     std::string_view RawField(std::string_view record, int index) const {
         if (record.empty()) return {};
         const FieldDef& field = layout.fields[static_cast<std::size_t>(index)];
-        std::string_view raw = record.substr(layout.offsets[static_cast<std::size_t>(index)],
-                                             field.length);
+        std::string_view raw =
+            record.substr(layout.offsets[static_cast<std::size_t>(index)], field.length);
         while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20) {
             raw.remove_suffix(1);
         }
@@ -347,8 +351,7 @@ struct Table::Impl {
         }
         snapshot.layout = dbf::ParseHeader(snapshot.header, fileSize, path);
         snapshot.records.resize(snapshot.layout.recordCount * snapshot.layout.recordLength);
-        ReadExactly(snapshot.records.data(), snapshot.records.size(),
-                    snapshot.layout.headerLength);
+        ReadExactly(snapshot.records.data(), snapshot.records.size(), snapshot.layout.headerLength);
         return snapshot;
     }
 
@@ -516,8 +519,8 @@ struct Table::Impl {
             ::close(packedAway);
             CloseDescriptor();
             state = TableState::Closed;
-            throw TableError("Таблица " + Name() + " упакована, но не открылась снова: " +
-                             error.what());
+            throw TableError("Таблица " + Name() +
+                             " упакована, но не открылась снова: " + error.what());
         }
         SetPosition(position);
     }
@@ -639,6 +642,7 @@ void Table::First() {
     impl_->CheckOpen();
     impl_->Settle();
     impl_->SetPosition(0);
+    impl_->bof = true;
 }
 
 void Table::Next() {
@@ -749,8 +753,7 @@ TableState Table::State() const { return impl_->state; }
 
 bool Table::Modified() const {
     const Impl& d = *impl_;
-    return (d.state == TableState::Edit || d.state == TableState::Insert) &&
-           d.buffer != d.original;
+    return (d.state == TableState::Edit || d.state == TableState::Insert) && d.buffer != d.original;
 }
 
 void Table::Edit() {
@@ -794,8 +797,8 @@ void Table::SetField(int fieldIndex, const std::string& text) {
     d.CheckFieldIndex(fieldIndex);
     const std::string bytes = d.EncodeField(fieldIndex, text);
     std::copy(bytes.begin(), bytes.end(),
-              d.buffer.begin() +
-                  static_cast<std::ptrdiff_t>(d.layout.offsets[static_cast<std::size_t>(fieldIndex)]));
+              d.buffer.begin() + static_cast<std::ptrdiff_t>(
+                                     d.layout.offsets[static_cast<std::size_t>(fieldIndex)]));
 }
 
 void Table::SetField(const std::string& field, const std::string& text) {

@@ -10,8 +10,8 @@
 
 namespace course {
 
-// Any failure of the course table: open, read, lock, write, pack. The message is Russian,
-// names the file and says what is wrong.
+// Any failure of the course table: open, read, lock, write, pack, or a value a field cannot
+// take. The message is Russian and says what is wrong; a fault of the file names the file.
 class TableError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -34,8 +34,10 @@ enum class TableState { Closed, Browse, Edit, Insert };
 using OpenFunction = std::function<int(const std::string& path, int flags, unsigned mode)>;
 
 // A dBASE III table (C and N fields, CP866 text on disk, UTF-8 in memory), opened shared for
-// the whole run. Records are addressed by their 0-based position in the file. Marked (deleted)
-// records are read and shown like live ones until Pack.
+// the whole run: every open copy holds a shared lock on the file, and only Pack asks for it
+// alone. All records are read into memory at Open and Refresh. Records are addressed by their
+// 0-based position in the file. Marked (deleted) records are read and shown like live ones
+// until Pack.
 class Table {
 public:
     Table();
@@ -52,7 +54,7 @@ public:
     void Close();
     bool IsOpen() const;
     bool ReadOnly() const;
-    // Why the table is read-only, in Russian; empty when it is writable.
+    // Why the table is read-only, a Russian sentence; empty when it is writable.
     const std::string& ReadOnlyReason() const;
     const std::string& Path() const;
 
@@ -65,8 +67,8 @@ public:
     std::size_t RecordCount() const;
     std::size_t RecNo() const;  // current record, 0-based; RecordCount() on an empty table
     void First();
-    void Next();  // on the last record stays there and sets Eof
-    void Prior(); // on the first record stays there and sets Bof
+    void Next();   // on the last record stays there and sets Eof
+    void Prior();  // on the first record stays there and sets Bof
     void Last();
     void Go(std::size_t recNo);  // TableError when there is no such record
     bool Eof() const;
@@ -94,8 +96,9 @@ public:
     // Editing. Edit/Append put the table into the Edit/Insert state; SetField changes the buffer;
     // Post writes it (Edit: the record in place under a record lock; Insert: at the end of the
     // file under a header lock, re-reading the record count from the file). Cancel drops the
-    // buffer. A text that CP866 cannot hold, or one that does not fit, throws TableError and
-    // leaves the buffer as it was. Edit on an empty table appends. On a read-only table every
+    // buffer. Edit takes the record as the file holds it now. A text that CP866 cannot hold, or
+    // one that does not fit, throws TableError and leaves the buffer as it was; a failed Post
+    // leaves the table in its edit state. Edit on an empty table appends. On a read-only table every
     // change throws TableError saying why, and nothing changes.
     TableState State() const;
     bool Modified() const;  // the edit buffer differs from the record
@@ -106,12 +109,13 @@ public:
     void Post();
     void Cancel();
     // Sets or takes back the mark of the current record, on disk. A record being edited is
-    // posted first; a record being inserted is dropped instead.
+    // first settled as by moving; a record being inserted is dropped instead.
     void SetDeleted(bool deleted);
 
     // Removes every marked record. Needs the file for itself: refused while another open copy
     // holds it. Writes the packed table beside the old one and renames it over, so a failed pack
-    // leaves the old file whole.
+    // leaves the old file whole. Afterwards the current record is the one that was current, or
+    // the next one kept.
     void Pack();
     // Re-reads the file (the other copies' posts and appends), keeping the current position.
     void Refresh();

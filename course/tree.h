@@ -19,10 +19,10 @@ public:
 class ContentsTree {
 public:
     void Clear();
-    int AddTopLevel(const std::string& title);              // returns the new node's index
+    int AddTopLevel(const std::string& title);                // returns the new node's index
     int AddChild(int parentIndex, const std::string& title);  // TreeError on a bad index
     std::size_t Count() const;
-    const std::string& Title(int index) const;  // TreeError on a bad index
+    const std::string& Title(int index) const;   // TreeError on a bad index
     int Parent(int index) const;                 // -1 for a top-level node
     std::vector<int> Children(int index) const;  // -1 gives the top-level nodes
     std::vector<std::string> TitlesInOrder() const;
@@ -30,18 +30,18 @@ public:
 private:
     struct Node {
         std::string title;
-        int parent = -1;  // node id
+        int parent = -1;            // node id
         std::vector<int> children;  // node ids
-        int index = 0;    // absolute index
-        int size = 1;     // nodes in the subtree, the node itself included
+        int index = 0;              // absolute index
+        int size = 1;               // nodes in the subtree, the node itself included
     };
 
     int NodeAt(int index) const;  // node id; TreeError on a bad index
     int Insert(int parentId, const std::string& title);
 
-    std::vector<Node> nodes_;   // by id, in the order they were added
-    std::vector<int> order_;    // node ids by absolute index
-    std::vector<int> topLevel_; // node ids
+    std::vector<Node> nodes_;    // by id, in the order they were added
+    std::vector<int> order_;     // node ids by absolute index
+    std::vector<int> topLevel_;  // node ids
 };
 
 }  // namespace course

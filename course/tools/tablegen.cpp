@@ -43,8 +43,8 @@ public:
 void Generate(const std::string& source, const std::string& target) {
     std::ifstream in(source);
     if (!in) {
-        throw std::runtime_error("не удалось открыть «" + source + "»: " +
-                                 course::SystemErrorText(errno));
+        throw std::runtime_error("не удалось открыть «" + source +
+                                 "»: " + course::SystemErrorText(errno));
     }
     course::Table table;
     table.Open(target);
@@ -82,8 +82,8 @@ void Generate(const std::string& source, const std::string& target) {
         }
     }
     if (in.bad()) {
-        throw std::runtime_error("не удалось прочитать «" + source + "»: " +
-                                 course::SystemErrorText(errno));
+        throw std::runtime_error("не удалось прочитать «" + source +
+                                 "»: " + course::SystemErrorText(errno));
     }
     if (columns.empty()) throw SourceError(source, 1, "нет строки с именами полей");
 }
