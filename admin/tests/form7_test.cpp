@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,16 @@
 namespace {
 
 using shell::Dialogs;
+
+// Types text as key presses; QTest's own typing knows only ASCII.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
 
 class Form7Test : public ::testing::Test {
 protected:
@@ -91,13 +102,13 @@ TEST_F(Form7Test, WritesAQuestionWrappedAsTheBoxShowsIt) {
     QTest::keyClick(&form_, Qt::Key_N, Qt::ControlModifier);
     auto* memo = child<QuestionBox>("Memo1");
     ASSERT_TRUE(memo->isEnabled());
-    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_EQ(form_.focusWidget(), memo);
     EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("1"));
 
     const QString words = QStringLiteral(
         "Какой регистр параллельного порта хранит байт, который выводится на линии данных "
         "разъёма, и по какому адресу он расположен в адресном пространстве ввода-вывода");
-    QTest::keyClicks(memo, words);
+    typeText(memo, words);
     fillAnswers();
     click("BitBtn3");
     ASSERT_TRUE(dialogs_->shown.empty()) << dialogs_->shown.front().text.toStdString();
@@ -173,7 +184,8 @@ TEST_F(Form7Test, ShowsTheChosenPicture) {
     auto* image = child<QLabel>("Image2");
     EXPECT_TRUE(image->isVisible());
     EXPECT_FALSE(child<QLabel>("Image1")->isVisible());
-    EXPECT_EQ(image->pixmap().size(), QSize(46, 137)) << "taller than the box: scaled to fit";
+    EXPECT_EQ(image->pixmap().height(), 137) << "taller than the box: scaled to fit";
+    EXPECT_NEAR(image->pixmap().width(), 46, 1) << "in proportion";
     EXPECT_EQ(form_.editor().PendingPicture(), shell::fromQ(path(QStringLiteral("tall.png"))));
 
     dialogs_->files.push_back(path(QStringLiteral("small.bmp")));

@@ -240,6 +240,8 @@ void TForm7::applyElements() {
     BitBtn4->setEnabled(e.add);
     BitBtn5->setEnabled(e.picture);
     Label1->setText(shell::toQ(e.number));
+    if (focusQuestionBox_) Memo1->setFocus();
+    focusQuestionBox_ = false;
 }
 
 admin::QuestionFields TForm7::readFields() const {
@@ -312,4 +314,5 @@ void TForm7::ShowPlaceholder() {
     Image1->show();
 }
 
-void TForm7::FocusQuestionBox() { Memo1->setFocus(); }
+// The box may still be disabled here: it takes the focus once the elements are applied.
+void TForm7::FocusQuestionBox() { focusQuestionBox_ = true; }

@@ -64,6 +64,7 @@ private:
     void FocusQuestionBox() override;
 
     admin::QuestionEditor editor_{*this};
+    bool focusQuestionBox_ = false;
 
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
