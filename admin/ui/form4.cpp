@@ -58,6 +58,7 @@ TForm4::TForm4(course::Table& table, QWidget* parent)
     bottom->addWidget(TzNavigator1);
     bottom->addWidget(Button1);
     bottom->addWidget(readOnlyNote_, 1);
+    bottom->addStretch();
     layout->addLayout(bottom);
 
     connect(TzNavigator1, &RecordNavigator::clicked, this, &TForm4::TzNavigator1Click);

@@ -114,7 +114,7 @@ void TForm7::createFields(QWidget* area) {
     Memo1->setGeometry(8, 26, 585, 129);
 
     label(QStringLiteral(" Ответы:"), {4, 162, 80, 18}, area)->setObjectName("Label3");
-    label(QStringLiteral("Баллы:"), {791, 162, 49, 18}, area)->setObjectName("Label4");
+    label(QStringLiteral("Баллы:"), {787, 162, 60, 18}, area)->setObjectName("Label4");
     const char* const letters[] = {"A)", "B)", "C)", "D)"};
     for (int k = 0; k < 4; ++k) {
         const int y = 184 + 32 * k;
@@ -254,13 +254,19 @@ admin::QuestionFields TForm7::readFields() const {
     return fields;
 }
 
+// A box shows over the window as the operation has left it so far.
 void TForm7::ShowMessage(const std::string& text) {
+    applyElements();
     shell::dialogs().information(this, shell::applicationTitle(), boxText(text));
 }
 
-void TForm7::ShowError(const std::string& text) { shell::showErrorBox(this, boxText(text)); }
+void TForm7::ShowError(const std::string& text) {
+    applyElements();
+    shell::showErrorBox(this, boxText(text));
+}
 
 TForm7::SaveAnswer TForm7::AskSave(const std::string& text) {
+    applyElements();
     switch (shell::dialogs().askSave(this, shell::applicationTitle(), boxText(text))) {
         case shell::Dialogs::Answer::Ok:
             return SaveAnswer::Ok;
