@@ -1,9 +1,13 @@
 #include "admin/ui/picture.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include "admin/ui/metafile.h"
 
 static void initAdminResources() { Q_INIT_RESOURCE(admin); }
 
@@ -45,13 +49,26 @@ QString pictureDialogFilter() {
 }
 
 QPixmap loadPicture(const QString& path, const QSize& box, QString* problem) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    const auto refuse = [&](const QString& why) {
         *problem = QStringLiteral("Картинку «%1» показать нельзя: %2")
-                       .arg(QDir::toNativeSeparators(path), readerProblem(reader));
-        return {};
+                       .arg(QDir::toNativeSeparators(path), why);
+        return QPixmap();
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("файл не читается"));
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (isMetafile(bytes)) {
+        QString why;
+        image = renderMetafile(bytes, &why);
+        if (image.isNull()) return refuse(why);
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        image = reader.read();
+        if (image.isNull()) return refuse(readerProblem(reader));
     }
     if (image.height() > box.height())
         image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
