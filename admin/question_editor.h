@@ -12,8 +12,7 @@ inline constexpr char kFillMessage[] = "Ошибка ввода данных.\r�
 inline constexpr char kPointsMessage[] = "Ошибка ввода данных.\rВведите баллы цифрами.";
 inline constexpr char kTooManyLinesMessage[] =
     "Ошибка ввода данных.\rВ вопросе не может быть больше 10 строк.";
-inline constexpr char kQuestionLimitMessage[] =
-    "В файле уже 50 вопросов: больше добавить нельзя.";
+inline constexpr char kQuestionLimitMessage[] = "В файле уже 50 вопросов: больше добавить нельзя.";
 inline constexpr char kMissingPictureMessage[] = "Файл картинки не найден.";
 inline constexpr char kSavePrompt[] = "Сохранить изменения в файле?";
 
@@ -29,12 +28,12 @@ struct QuestionFields {
 
 // Which elements of the window are enabled, and the number label.
 struct EditorElements {
-    bool create = true;   // "Создать"
-    bool open = true;     // "Открыть "
-    bool close = false;   // "  Закрыть"
-    bool save = false;    // "Сохранить" in the menu
-    bool saveAs = false;  // "  Сохранить как.."
-    bool fields = false;  // question box, answers, points
+    bool create = true;    // "Создать"
+    bool open = true;      // "Открыть "
+    bool close = false;    // "  Закрыть"
+    bool save = false;     // "Сохранить" in the menu
+    bool saveAs = false;   // "  Сохранить как.."
+    bool fields = false;   // question box, answers, points
     bool back = false;     // "< Назад"
     bool forward = false;  // "Вперед >"
     bool store = false;    // "Сохранить" button

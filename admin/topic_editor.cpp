@@ -63,8 +63,8 @@ bool TopicEditor::CanModify() const { return table_.IsOpen() && !table_.ReadOnly
 std::string TopicEditor::ReadOnlyMessage() const {
     if (!table_.IsOpen()) return "Таблица тем не открыта: изменить её нельзя";
     if (!table_.ReadOnly()) return {};
-    std::string message = "Таблицу тем изменить нельзя: файл «" + table_.Path() +
-                          "» открыт только для чтения.";
+    std::string message =
+        "Таблицу тем изменить нельзя: файл «" + table_.Path() + "» открыт только для чтения.";
     if (!table_.ReadOnlyReason().empty()) message += " " + table_.ReadOnlyReason();
     return message;
 }

@@ -49,8 +49,8 @@ double PackOnce(const std::string& path) {
 }
 
 std::string Scratch(const char* name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("admin_pack_bench_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("admin_pack_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return (folder / name).string();
 }

@@ -87,10 +87,18 @@ TEST_F(Form4Test, ShowsTheTableWithItsColumns) {
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Редактирование тем учебника"));
     ASSERT_EQ(model()->columnCount(), 13);
     EXPECT_EQ(model()->rowCount(), 4);
-    const char* const titles[] = {"Инд.",         "Уровень",       "Теория",
-                                  "Маршрут к файлу", "Уровень",    "Лабораторные",
-                                  "Маршрут к файлу лаб.", "Уровень Stend", "Лаб. стенд",
-                                  "Маршрут Stend", "Уровень",      "Ссылки",
+    const char* const titles[] = {"Инд.",
+                                  "Уровень",
+                                  "Теория",
+                                  "Маршрут к файлу",
+                                  "Уровень",
+                                  "Лабораторные",
+                                  "Маршрут к файлу лаб.",
+                                  "Уровень Stend",
+                                  "Лаб. стенд",
+                                  "Маршрут Stend",
+                                  "Уровень",
+                                  "Ссылки",
                                   "Путь к ссылкам"};
     const int widths[] = {29, 49, 247, 390, 50, 288, 341, 50, 288, 341, 50, 276, 287};
     for (int c = 0; c < 13; ++c) {
@@ -159,8 +167,7 @@ TEST_F(Form4Test, InsertAddsARowAtTheEnd) {
     EXPECT_EQ(grid()->currentIndex().row(), 4);
     typeInCell(QStringLiteral("вставленная"));
     goTo(0);
-    EXPECT_EQ(fileTitles(),
-              (std::vector<std::string>{"t0", "t1", "t2", "t3", "вставленная"}));
+    EXPECT_EQ(fileTitles(), (std::vector<std::string>{"t0", "t1", "t2", "t3", "вставленная"}));
 }
 
 TEST_F(Form4Test, CtrlDeleteAsksToMarkAndToRestore) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,7 +213,8 @@ TEST_F(Form7Test, ExitAsksWithAFileOpenAndCloses) {
     dialogs_->answers.push_back(Dialogs::Answer::Cancel);
     trigger("N7");
     EXPECT_TRUE(form_.isVisible());
-    EXPECT_EQ(dialogs_->texts("askSave"), QStringList{QStringLiteral("Сохранить изменения в файле?")});
+    EXPECT_EQ(dialogs_->texts("askSave"),
+              QStringList{QStringLiteral("Сохранить изменения в файле?")});
 
     dialogs_->answers.push_back(Dialogs::Answer::No);
     trigger("N7");

@@ -44,11 +44,11 @@ QByteArray emfRecord(quint32 type, std::initializer_list<qint64> fields) {
 // 100 x 50 pixels: a red rectangle from (10,10) to (50,40), no outline.
 QByteArray redRectangleEmf() {
     Bytes body;
-    body.append(emfRecord(39, {1, 0, 0x0000FF, 0}))   // CREATEBRUSHINDIRECT: solid red
-        .append(emfRecord(37, {1}))                   // SELECTOBJECT
-        .append(emfRecord(37, {0x80000008}))          // SELECTOBJECT: the stock null pen
-        .append(emfRecord(43, {10, 10, 50, 40}))      // RECTANGLE
-        .append(emfRecord(14, {0, 0, 20}));           // EOF
+    body.append(emfRecord(39, {1, 0, 0x0000FF, 0}))  // CREATEBRUSHINDIRECT: solid red
+        .append(emfRecord(37, {1}))                  // SELECTOBJECT
+        .append(emfRecord(37, {0x80000008}))         // SELECTOBJECT: the stock null pen
+        .append(emfRecord(43, {10, 10, 50, 40}))     // RECTANGLE
+        .append(emfRecord(14, {0, 0, 20}));          // EOF
     Bytes file;
     file.u32s({1, 88, 0, 0, 99, 49, 0, 0, 2646, 1323, 0x464D4520, 0x10000})
         .u32(88 + body.bytes().size())
@@ -72,7 +72,10 @@ QByteArray textAndBitmapEmf() {
     Bytes bitmap;
     bitmap.u32s({81, 128, 0, 0, 99, 49, 60, 30, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 20, 10});
     bitmap.u32s({40, 2, 1}).u16s({1, 24}).u32s({0, 8, 0, 0, 0, 0});
-    bitmap.append(QByteArray::fromHex("00ff00" "ff0000" "0000"));  // green, blue, padding
+    bitmap.append(
+        QByteArray::fromHex("00ff00"
+                            "ff0000"
+                            "0000"));  // green, blue, padding
     Bytes body;
     body.append(font.bytes())
         .append(emfRecord(37, {2}))
@@ -103,9 +106,9 @@ QByteArray blueEllipseWmf() {
         .append(wmfRecord(0x012D, {0}))                     // SELECTOBJECT
         .append(wmfRecord(0x02FA, {5, 0, 0, 0, 0}))         // CREATEPENINDIRECT: null pen
         .append(wmfRecord(0x012D, {1}))
-        .append(wmfRecord(0x020B, {0, 0}))                  // SETWINDOWORG
-        .append(wmfRecord(0x020C, {500, 1000}))             // SETWINDOWEXT (y, x)
-        .append(wmfRecord(0x0418, {400, 900, 100, 100}))    // ELLIPSE (bottom, right, top, left)
+        .append(wmfRecord(0x020B, {0, 0}))                // SETWINDOWORG
+        .append(wmfRecord(0x020C, {500, 1000}))           // SETWINDOWEXT (y, x)
+        .append(wmfRecord(0x0418, {400, 900, 100, 100}))  // ELLIPSE (bottom, right, top, left)
         .append(wmfRecord(0x0000, {}));
     Bytes file;
     file.u32(0x9AC6CDD7).u16s({0, 0, 0, 1000, 500, 1000}).u32(0).u16(0);

@@ -16,7 +16,7 @@ using SaveAnswer = EditorUi::SaveAnswer;
 // The window as the tests see it: dialogs answered in advance, everything shown recorded.
 class FakeUi final : public EditorUi {
 public:
-    std::deque<SaveAnswer> saveAnswers;  // Cancel when empty
+    std::deque<SaveAnswer> saveAnswers;                      // Cancel when empty
     std::deque<std::string> openFiles, saveFiles, pictures;  // cancelled when empty
     std::vector<std::string> messages, errors, prompts;
     int saveDialogs = 0;
@@ -62,8 +62,8 @@ QuestionFields Filled(std::vector<std::string> lines = {"Адрес регист
 }
 
 quiz::Lines GroupLines(const std::string& text, const std::string& picture = "") {
-    return {".", picture, "\"", text, "/", "да", "нет", "может быть", "никогда",
-            ":", "1",     "0",  "0",  "0"};
+    return {".",          picture,   "\"", text, "/", "да", "нет",
+            "может быть", "никогда", ":",  "1",  "0", "0",  "0"};
 }
 
 class QuestionEditorTest : public ::testing::Test {
@@ -205,20 +205,20 @@ QuestionFields With(QuestionFields fields, int answer, const std::string& text, 
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RefusedStoreTest,
-    ::testing::Values(
-        RefusedStore{"no lines", Filled({}), kFillMessage},
-        RefusedStore{"empty first line", Filled({"", "текст ниже"}), kFillMessage},
-        RefusedStore{"empty answer", With(Filled(), 2, "", false), kFillMessage},
-        RefusedStore{"empty points", With(Filled(), 3, "", true), kFillMessage},
-        RefusedStore{"plus sign", With(Filled(), 0, "+1", true), kPointsMessage},
-        RefusedStore{"minus sign", With(Filled(), 1, "-1", true), kPointsMessage},
-        RefusedStore{"blank before", With(Filled(), 2, " 1", true), kPointsMessage},
-        RefusedStore{"blank after", With(Filled(), 3, "1 ", true), kPointsMessage},
-        RefusedStore{"lone blank", With(Filled(), 0, " ", true), kPointsMessage},
-        RefusedStore{"letter", With(Filled(), 0, "1a", true), kPointsMessage},
-        RefusedStore{"eleven lines",
-                     Filled({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}),
-                     kTooManyLinesMessage}),
+    ::testing::Values(RefusedStore{"no lines", Filled({}), kFillMessage},
+                      RefusedStore{"empty first line", Filled({"", "текст ниже"}), kFillMessage},
+                      RefusedStore{"empty answer", With(Filled(), 2, "", false), kFillMessage},
+                      RefusedStore{"empty points", With(Filled(), 3, "", true), kFillMessage},
+                      RefusedStore{"plus sign", With(Filled(), 0, "+1", true), kPointsMessage},
+                      RefusedStore{"minus sign", With(Filled(), 1, "-1", true), kPointsMessage},
+                      RefusedStore{"blank before", With(Filled(), 2, " 1", true), kPointsMessage},
+                      RefusedStore{"blank after", With(Filled(), 3, "1 ", true), kPointsMessage},
+                      RefusedStore{"lone blank", With(Filled(), 0, " ", true), kPointsMessage},
+                      RefusedStore{"letter", With(Filled(), 0, "1a", true), kPointsMessage},
+                      RefusedStore{
+                          "eleven lines",
+                          Filled({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}),
+                          kTooManyLinesMessage}),
     [](const auto& param) {
         std::string name = param.param.what;
         for (char& c : name)
@@ -262,9 +262,9 @@ TEST_F(QuestionEditorTest, StoreReplacesTheLinesOfTheQuestion) {
     EXPECT_EQ(question.text[0], "один");
     EXPECT_EQ(question.text[1], "три");
     for (std::size_t k = 2; k < question.text.size(); ++k) EXPECT_EQ(question.text[k], "");
-    EXPECT_EQ(editor_.QuestionLines(), (quiz::Lines{".", "", "\"", "один", "три", "/", "0x378",
-                                                    "0x379", "0x37A", "0x3F8", ":", "1", "0",
-                                                    "0", "0"}));
+    EXPECT_EQ(editor_.QuestionLines(),
+              (quiz::Lines{".", "", "\"", "один", "три", "/", "0x378", "0x379", "0x37A", "0x3F8",
+                           ":", "1", "0", "0", "0"}));
 
     editor_.ShowQuestion(1);
     EXPECT_EQ(ui_.fields.lines, (std::vector<std::string>{"один", "три"}));
@@ -488,9 +488,9 @@ TEST_F(QuestionEditorTest, PromptOkForAnUnnamedFileAsksForAName) {
     ui_.saveAnswers.push_back(SaveAnswer::Ok);
     ui_.saveFiles.push_back(folder_.File("saved.txt"));
     EXPECT_FALSE(editor_.AskSaveChanges());
-    EXPECT_EQ(quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.File("saved.txt")))
-                  .QuestionCount,
-              1);
+    EXPECT_EQ(
+        quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.File("saved.txt"))).QuestionCount,
+        1);
     EXPECT_EQ(editor_.QuestionFileName(), "") << "the prompt's file does not become the name";
 
     ui_.saveAnswers.push_back(SaveAnswer::Ok);

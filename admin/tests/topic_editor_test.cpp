@@ -210,13 +210,12 @@ TEST_P(PackTest, RemovesTheMarkedRecordsFromTheFile) {
     EXPECT_EQ(editor_.CurrentRow(), c.currentAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Marks, PackTest,
-    ::testing::Values(PackCase{"none", {}, 2, {"t0", "t1", "t2", "t3"}, 2},
-                      PackCase{"some", {0, 2}, 2, {"t1", "t3"}, 1},
-                      PackCase{"last", {3}, 3, {"t0", "t1", "t2"}, 2},
-                      PackCase{"all", {0, 1, 2, 3}, 1, {}, -1}),
-    [](const auto& param) { return std::string(param.param.what); });
+INSTANTIATE_TEST_SUITE_P(Marks, PackTest,
+                         ::testing::Values(PackCase{"none", {}, 2, {"t0", "t1", "t2", "t3"}, 2},
+                                           PackCase{"some", {0, 2}, 2, {"t1", "t3"}, 1},
+                                           PackCase{"last", {3}, 3, {"t0", "t1", "t2"}, 2},
+                                           PackCase{"all", {0, 1, 2, 3}, 1, {}, -1}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(TopicEditorTest, PackPostsAnEditFirst) {
     editor_.MoveTo(1);
@@ -298,8 +297,8 @@ TEST(TopicEditorEmpty, OnlyInsertAndRefreshOnAnEmptyTable) {
     EXPECT_EQ(editor.CurrentRow(), -1);
     const NavigatorButtons buttons = editor.Buttons();
     EXPECT_TRUE(buttons.insert && buttons.refresh);
-    EXPECT_FALSE(buttons.first || buttons.prior || buttons.next || buttons.last ||
-                 buttons.remove || buttons.edit || buttons.post || buttons.cancel);
+    EXPECT_FALSE(buttons.first || buttons.prior || buttons.next || buttons.last || buttons.remove ||
+                 buttons.edit || buttons.post || buttons.cancel);
 }
 
 TEST(TopicEditorClosed, NothingOnATableThatIsNotOpen) {

@@ -94,7 +94,8 @@ void TForm7::createMenu() {
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    N2 = item("N2", QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N), &TForm7::N2Click);
+    N2 =
+        item("N2", QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N), &TForm7::N2Click);
     N3 = item("N3", QStringLiteral("Открыть "), QKeySequence(Qt::CTRL | Qt::Key_O),
               &TForm7::N3Click);
     N4 = item("N4", QStringLiteral("  Закрыть"), {}, &TForm7::N4Click);

@@ -111,35 +111,59 @@ QPen penOf(int style, double width, const QColor& color) {
     pen.setWidthF(width);
     pen.setCosmetic(width <= 0);
     switch (style & 0xF) {
-        case 1: pen.setStyle(Qt::DashLine); break;
-        case 2: pen.setStyle(Qt::DotLine); break;
-        case 3: pen.setStyle(Qt::DashDotLine); break;
-        case 4: pen.setStyle(Qt::DashDotDotLine); break;
-        default: pen.setStyle(Qt::SolidLine); break;
+        case 1:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 2:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            pen.setStyle(Qt::SolidLine);
+            break;
     }
     switch (style & 0xF00) {
-        case 0x100: pen.setCapStyle(Qt::SquareCap); break;
-        case 0x200: pen.setCapStyle(Qt::FlatCap); break;
-        default: pen.setCapStyle(Qt::RoundCap); break;
+        case 0x100:
+            pen.setCapStyle(Qt::SquareCap);
+            break;
+        case 0x200:
+            pen.setCapStyle(Qt::FlatCap);
+            break;
+        default:
+            pen.setCapStyle(Qt::RoundCap);
+            break;
     }
     switch (style & 0xF000) {
-        case 0x1000: pen.setJoinStyle(Qt::BevelJoin); break;
-        case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
-        default: pen.setJoinStyle(Qt::RoundJoin); break;
+        case 0x1000:
+            pen.setJoinStyle(Qt::BevelJoin);
+            break;
+        case 0x2000:
+            pen.setJoinStyle(Qt::MiterJoin);
+            break;
+        default:
+            pen.setJoinStyle(Qt::RoundJoin);
+            break;
     }
     return pen;
 }
 
 QBrush brushOf(quint32 style, const QColor& color, quint32 hatch) {
     switch (style) {
-        case 1: return QBrush(Qt::NoBrush);
+        case 1:
+            return QBrush(Qt::NoBrush);
         case 2: {
             static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
                                                      Qt::FDiagPattern, Qt::BDiagPattern,
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
             return QBrush(color, hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
         }
-        default: return QBrush(color);
+        default:
+            return QBrush(color);
     }
 }
 
@@ -202,11 +226,21 @@ public:
             scale = QSizeF(pixelsPerMm_.width() * mm, -pixelsPerMm_.height() * mm);
         };
         switch (dc.mapMode) {
-            case 2: fixed(0.1); break;
-            case 3: fixed(0.01); break;
-            case 4: fixed(0.254); break;
-            case 5: fixed(0.0254); break;
-            case 6: fixed(25.4 / 1440); break;
+            case 2:
+                fixed(0.1);
+                break;
+            case 3:
+                fixed(0.01);
+                break;
+            case 4:
+                fixed(0.254);
+                break;
+            case 5:
+                fixed(0.0254);
+                break;
+            case 6:
+                fixed(25.4 / 1440);
+                break;
             case 7:
             case 8: {
                 const auto ratio = [](double v, double w) { return w == 0 ? 1.0 : v / w; };
@@ -214,24 +248,34 @@ public:
                                ratio(dc.viewportExt.height(), dc.windowExt.height()));
                 if (dc.mapMode == 7) {
                     const double s = std::min(std::abs(scale.width()), std::abs(scale.height()));
-                    scale = QSizeF(std::copysign(s, scale.width()), std::copysign(s, scale.height()));
+                    scale =
+                        QSizeF(std::copysign(s, scale.width()), std::copysign(s, scale.height()));
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
-        const QTransform mapping = QTransform::fromTranslate(-dc.windowOrg.x(), -dc.windowOrg.y()) *
-                                   QTransform::fromScale(scale.width(), scale.height()) *
-                                   QTransform::fromTranslate(dc.viewportOrg.x(), dc.viewportOrg.y());
+        const QTransform mapping =
+            QTransform::fromTranslate(-dc.windowOrg.x(), -dc.windowOrg.y()) *
+            QTransform::fromScale(scale.width(), scale.height()) *
+            QTransform::fromTranslate(dc.viewportOrg.x(), dc.viewportOrg.y());
         return dc.world * mapping * deviceToImage_;
     }
 
     void select(const GdiObject& object) {
         switch (object.kind) {
-            case Kind::Pen: dc.pen = object.pen; break;
-            case Kind::Brush: dc.brush = object.brush; break;
-            case Kind::Font: dc.font = object.font; break;
-            default: break;
+            case Kind::Pen:
+                dc.pen = object.pen;
+                break;
+            case Kind::Brush:
+                dc.brush = object.brush;
+                break;
+            case Kind::Font:
+                dc.font = object.font;
+                break;
+            default:
+                break;
         }
     }
     void selectStock(quint32 index) {
@@ -261,8 +305,8 @@ public:
 
     void clipTo(const QRectF& rect) {
         painter_.setTransform(logicalToImage());
-        painter_.setClipRect(rect.normalized(), painter_.hasClipping() ? Qt::IntersectClip
-                                                                       : Qt::ReplaceClip);
+        painter_.setClipRect(rect.normalized(),
+                             painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
 
     void beginPath() {
@@ -352,19 +396,22 @@ public:
         const QRectF rect = box.normalized();
         const QPointF c = rect.center();
         const auto angle = [&](const QPointF& p) {
-            return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) * rect.width(),
-                                                (p.x() - c.x()) * rect.height()));
+            return qRadiansToDegrees(
+                std::atan2(-(p.y() - c.y()) * rect.width(), (p.x() - c.x()) * rect.height()));
         };
         const double from = angle(start);
         double sweep = angle(end) - from;
         if (sweep <= 0) sweep += 360;
         QPainterPath shape;
-        if (kind == 2) shape.moveTo(c);
-        else shape.arcMoveTo(rect, from);
+        if (kind == 2)
+            shape.moveTo(c);
+        else
+            shape.arcMoveTo(rect, from);
         shape.arcTo(rect, from, sweep);
         if (kind != 0) shape.closeSubpath();
         if (kind == 0) {
-            if (inPath_) path_.addPath(shape);
+            if (inPath_)
+                path_.addPath(shape);
             else {
                 prepare(false, true);
                 painter_.drawPath(shape);
@@ -374,8 +421,7 @@ public:
         draw(shape);
     }
 
-    void text(const QPointF& reference, const QString& text, quint32 options,
-              const QRectF& box) {
+    void text(const QPointF& reference, const QString& text, quint32 options, const QRectF& box) {
         const QTransform toImage = logicalToImage();
         if ((options & 2) != 0 && !box.isNull()) {  // opaque box behind the text
             painter_.setTransform(toImage);
@@ -397,11 +443,15 @@ public:
         const QFontMetricsF metrics(font);
         const double width = metrics.horizontalAdvance(text);
         double x = 0;
-        if ((dc.textAlign & 6) == 6) x = -width / 2;
-        else if ((dc.textAlign & 6) == 2) x = -width;
+        if ((dc.textAlign & 6) == 6)
+            x = -width / 2;
+        else if ((dc.textAlign & 6) == 2)
+            x = -width;
         double y = metrics.ascent();
-        if ((dc.textAlign & 24) == 24) y = 0;
-        else if ((dc.textAlign & 24) == 8) y = -metrics.descent();
+        if ((dc.textAlign & 24) == 24)
+            y = 0;
+        else if ((dc.textAlign & 24) == 8)
+            y = -metrics.descent();
 
         painter_.setTransform(QTransform::fromTranslate(at.x(), at.y()));
         painter_.rotate(-dc.font.escapement / 10.0);
@@ -428,9 +478,12 @@ public:
     }
     void fill(const QRectF& rect, quint32 rop) {
         painter_.setTransform(logicalToImage());
-        if (rop == 0x00000042) painter_.fillRect(rect.normalized(), Qt::black);
-        else if (rop == 0x00FF0062) painter_.fillRect(rect.normalized(), Qt::white);
-        else if (rop == 0x00F00021) painter_.fillRect(rect.normalized(), dc.brush);
+        if (rop == 0x00000042)
+            painter_.fillRect(rect.normalized(), Qt::black);
+        else if (rop == 0x00FF0062)
+            painter_.fillRect(rect.normalized(), Qt::white);
+        else if (rop == 0x00F00021)
+            painter_.fillRect(rect.normalized(), dc.brush);
     }
 
 private:
@@ -528,15 +581,14 @@ QImage playEmf(const QByteArray& bytes) {
     QSizeF pixelsPerMm(kPixelsPerInch / 25.4, kPixelsPerInch / 25.4);
     if (device.width() > 0 && device.height() > 0 && millimetres.width() > 0 &&
         millimetres.height() > 0)
-        pixelsPerMm = QSizeF(device.width() / millimetres.width(),
-                             device.height() / millimetres.height());
+        pixelsPerMm =
+            QSizeF(device.width() / millimetres.width(), device.height() / millimetres.height());
 
-    QRectF frameOnDevice(frame.left() / 100 * pixelsPerMm.width(),
-                         frame.top() / 100 * pixelsPerMm.height(),
-                         frame.width() / 100 * pixelsPerMm.width(),
-                         frame.height() / 100 * pixelsPerMm.height());
-    QSize size = fitted(QSizeF(frame.width() / 2540 * kPixelsPerInch,
-                               frame.height() / 2540 * kPixelsPerInch));
+    QRectF frameOnDevice(
+        frame.left() / 100 * pixelsPerMm.width(), frame.top() / 100 * pixelsPerMm.height(),
+        frame.width() / 100 * pixelsPerMm.width(), frame.height() / 100 * pixelsPerMm.height());
+    QSize size = fitted(
+        QSizeF(frame.width() / 2540 * kPixelsPerInch, frame.height() / 2540 * kPixelsPerInch));
     if (size.isEmpty() || frameOnDevice.isEmpty()) {
         frameOnDevice = QRectF(bounds.topLeft(), bounds.size() + QSizeF(1, 1));
         size = fitted(frameOnDevice.size());
@@ -567,12 +619,24 @@ QImage playEmf(const QByteArray& bytes) {
         const Fields f(bytes, offset, offset + length);
         offset += length;
         switch (type) {
-            case 14: player.finish(); return image;  // EOF
-            case 2: player.bezier(points32(f, 28, f.u32(24)), false); break;
-            case 3: player.polygons({points32(f, 28, f.u32(24))}); break;
-            case 4: player.polyline(points32(f, 28, f.u32(24)), false); break;
-            case 5: player.bezier(points32(f, 28, f.u32(24)), true); break;
-            case 6: player.polyline(points32(f, 28, f.u32(24)), true); break;
+            case 14:
+                player.finish();
+                return image;  // EOF
+            case 2:
+                player.bezier(points32(f, 28, f.u32(24)), false);
+                break;
+            case 3:
+                player.polygons({points32(f, 28, f.u32(24))});
+                break;
+            case 4:
+                player.polyline(points32(f, 28, f.u32(24)), false);
+                break;
+            case 5:
+                player.bezier(points32(f, 28, f.u32(24)), true);
+                break;
+            case 6:
+                player.polyline(points32(f, 28, f.u32(24)), true);
+                break;
             case 7:
             case 8:
             case 90:
@@ -586,23 +650,48 @@ QImage playEmf(const QByteArray& bytes) {
                     shapes.push_back(small ? points16(f, at, count) : points32(f, at, count));
                     at += qsizetype(count) * (small ? 4 : 8);
                 }
-                if (type == 8 || type == 91) player.polygons(shapes);
+                if (type == 8 || type == 91)
+                    player.polygons(shapes);
                 else
                     for (const QPolygonF& line : shapes) player.polyline(line, false);
                 break;
             }
-            case 9: player.dc.windowExt = QSizeF(f.s32(8), f.s32(12)); break;
-            case 10: player.dc.windowOrg = pointAt(f, 8); break;
-            case 11: player.dc.viewportExt = QSizeF(f.s32(8), f.s32(12)); break;
-            case 12: player.dc.viewportOrg = pointAt(f, 8); break;
-            case 17: player.dc.mapMode = f.s32(8); break;
-            case 18: player.dc.opaqueBackground = f.u32(8) == 2; break;
-            case 19: player.dc.fillRule = f.u32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-            case 22: player.dc.textAlign = f.u32(8); break;
-            case 24: player.dc.textColor = colorRef(f.u32(8)); break;
-            case 25: player.dc.backgroundColor = colorRef(f.u32(8)); break;
-            case 27: player.moveTo(pointAt(f, 8)); break;
-            case 30: player.clipTo(rectAt(f, 8)); break;
+            case 9:
+                player.dc.windowExt = QSizeF(f.s32(8), f.s32(12));
+                break;
+            case 10:
+                player.dc.windowOrg = pointAt(f, 8);
+                break;
+            case 11:
+                player.dc.viewportExt = QSizeF(f.s32(8), f.s32(12));
+                break;
+            case 12:
+                player.dc.viewportOrg = pointAt(f, 8);
+                break;
+            case 17:
+                player.dc.mapMode = f.s32(8);
+                break;
+            case 18:
+                player.dc.opaqueBackground = f.u32(8) == 2;
+                break;
+            case 19:
+                player.dc.fillRule = f.u32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+                break;
+            case 22:
+                player.dc.textAlign = f.u32(8);
+                break;
+            case 24:
+                player.dc.textColor = colorRef(f.u32(8));
+                break;
+            case 25:
+                player.dc.backgroundColor = colorRef(f.u32(8));
+                break;
+            case 27:
+                player.moveTo(pointAt(f, 8));
+                break;
+            case 30:
+                player.clipTo(rectAt(f, 8));
+                break;
             case 31:
             case 32: {
                 QSizeF& ext = type == 31 ? player.dc.viewportExt : player.dc.windowExt;
@@ -611,22 +700,32 @@ QImage playEmf(const QByteArray& bytes) {
                              ext.height() * ratio(f.s32(16), f.s32(20)));
                 break;
             }
-            case 33: player.save(); break;
-            case 34: player.restore(f.s32(8)); break;
+            case 33:
+                player.save();
+                break;
+            case 34:
+                player.restore(f.s32(8));
+                break;
             case 35:
             case 36: {
                 const QTransform x(f.f32(8), f.f32(12), f.f32(16), f.f32(20), f.f32(24), f.f32(28));
                 const quint32 mode = type == 35 ? 4 : f.u32(32);
-                if (mode == 1) player.dc.world = QTransform();
-                else if (mode == 2) player.dc.world = x * player.dc.world;
-                else if (mode == 3) player.dc.world = player.dc.world * x;
-                else if (mode == 4) player.dc.world = x;
+                if (mode == 1)
+                    player.dc.world = QTransform();
+                else if (mode == 2)
+                    player.dc.world = x * player.dc.world;
+                else if (mode == 3)
+                    player.dc.world = player.dc.world * x;
+                else if (mode == 4)
+                    player.dc.world = x;
                 break;
             }
             case 37: {
                 const quint32 index = f.u32(8);
-                if (index & 0x80000000u) player.selectStock(index & 0x7FFFFFFFu);
-                else player.select(object(index));
+                if (index & 0x80000000u)
+                    player.selectStock(index & 0x7FFFFFFFu);
+                else
+                    player.select(object(index));
                 break;
             }
             case 38: {
@@ -641,23 +740,47 @@ QImage playEmf(const QByteArray& bytes) {
                 brush.brush = brushOf(f.u32(12), colorRef(f.u32(16)), f.u32(20));
                 break;
             }
-            case 40: object(f.u32(8)) = GdiObject{}; break;
-            case 42: player.ellipse(rectAt(f, 8)); break;
-            case 43: player.rectangle(rectAt(f, 8)); break;
-            case 44: player.roundRectangle(rectAt(f, 8), QSizeF(f.s32(24), f.s32(28))); break;
+            case 40:
+                object(f.u32(8)) = GdiObject{};
+                break;
+            case 42:
+                player.ellipse(rectAt(f, 8));
+                break;
+            case 43:
+                player.rectangle(rectAt(f, 8));
+                break;
+            case 44:
+                player.roundRectangle(rectAt(f, 8), QSizeF(f.s32(24), f.s32(28)));
+                break;
             case 45:
             case 46:
             case 47:
-                player.arc(type == 45 ? 0 : type == 46 ? 1 : 2, rectAt(f, 8), pointAt(f, 24),
-                           pointAt(f, 32));
+                player.arc(type == 45   ? 0
+                           : type == 46 ? 1
+                                        : 2,
+                           rectAt(f, 8), pointAt(f, 24), pointAt(f, 32));
                 break;
-            case 54: player.lineTo(pointAt(f, 8)); break;
-            case 59: player.beginPath(); break;
-            case 60: player.endPath(); break;
-            case 61: player.closeFigure(); break;
-            case 62: player.drawPath(true, false); break;
-            case 63: player.drawPath(true, true); break;
-            case 64: player.drawPath(false, true); break;
+            case 54:
+                player.lineTo(pointAt(f, 8));
+                break;
+            case 59:
+                player.beginPath();
+                break;
+            case 60:
+                player.endPath();
+                break;
+            case 61:
+                player.closeFigure();
+                break;
+            case 62:
+                player.drawPath(true, false);
+                break;
+            case 63:
+                player.drawPath(true, true);
+                break;
+            case 64:
+                player.drawPath(false, true);
+                break;
             case 76:
             case 77: {
                 const QRectF dest(f.s32(24), f.s32(28), f.s32(32), f.s32(36));
@@ -694,17 +817,27 @@ QImage playEmf(const QByteArray& bytes) {
             case 84: {
                 const qsizetype chars = f.u32(44);
                 const qsizetype at = f.u32(48);
-                const QString text =
-                    type == 84 ? wideText(f, at, chars)
-                               : byteText(f.bytes(at, chars), player.dc.font.charset);
+                const QString text = type == 84
+                                         ? wideText(f, at, chars)
+                                         : byteText(f.bytes(at, chars), player.dc.font.charset);
                 player.text(pointAt(f, 36), text, f.u32(52), rectAt(f, 56));
                 break;
             }
-            case 85: player.bezier(points16(f, 28, f.u32(24)), false); break;
-            case 86: player.polygons({points16(f, 28, f.u32(24))}); break;
-            case 87: player.polyline(points16(f, 28, f.u32(24)), false); break;
-            case 88: player.bezier(points16(f, 28, f.u32(24)), true); break;
-            case 89: player.polyline(points16(f, 28, f.u32(24)), true); break;
+            case 85:
+                player.bezier(points16(f, 28, f.u32(24)), false);
+                break;
+            case 86:
+                player.polygons({points16(f, 28, f.u32(24))});
+                break;
+            case 87:
+                player.polyline(points16(f, 28, f.u32(24)), false);
+                break;
+            case 88:
+                player.bezier(points16(f, 28, f.u32(24)), true);
+                break;
+            case 89:
+                player.polyline(points16(f, 28, f.u32(24)), true);
+                break;
             case 94: {
                 GdiObject& brush = object(f.u32(8));
                 brush.kind = Kind::Brush;
@@ -718,11 +851,12 @@ QImage playEmf(const QByteArray& bytes) {
                 const quint32 style = f.u32(28);
                 const bool geometric = (style & 0x10000) != 0;
                 pen.pen = f.u32(36) == 1 ? QPen(Qt::NoPen)
-                                         : penOf(static_cast<int>(style),
-                                                 geometric ? f.u32(32) : 0, colorRef(f.u32(40)));
+                                         : penOf(static_cast<int>(style), geometric ? f.u32(32) : 0,
+                                                 colorRef(f.u32(40)));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     player.finish();
@@ -801,8 +935,10 @@ QImage playWmf(const QByteArray& bytes) {
     const auto create = [&](const GdiObject& made) {
         const auto free = std::find_if(objects.begin(), objects.end(),
                                        [](const GdiObject& o) { return o.kind == Kind::Free; });
-        if (free != objects.end()) *free = made;
-        else objects.push_back(made);
+        if (free != objects.end())
+            *free = made;
+        else
+            objects.push_back(made);
     };
 
     while (offset + 6 <= bytes.size()) {
@@ -813,17 +949,33 @@ QImage playWmf(const QByteArray& bytes) {
         offset += length;
         const quint16 function = head.u16(4);
         switch (function) {
-            case 0x0000: player.finish(); return image;
-            case 0x0201: player.dc.backgroundColor = colorRef(f.u32(6)); break;
-            case 0x0102: player.dc.opaqueBackground = f.u16(6) == 2; break;
+            case 0x0000:
+                player.finish();
+                return image;
+            case 0x0201:
+                player.dc.backgroundColor = colorRef(f.u32(6));
+                break;
+            case 0x0102:
+                player.dc.opaqueBackground = f.u16(6) == 2;
+                break;
             case 0x0106:
                 player.dc.fillRule = f.u16(6) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
                 break;
-            case 0x0209: player.dc.textColor = colorRef(f.u32(6)); break;
-            case 0x012E: player.dc.textAlign = f.u16(6); break;
-            case 0x020B: player.dc.windowOrg = wmfPoint(f, 6); break;
-            case 0x020C: player.dc.windowExt = QSizeF(wmfPoint(f, 6).x(), wmfPoint(f, 6).y()); break;
-            case 0x020F: player.dc.windowOrg += wmfPoint(f, 6); break;
+            case 0x0209:
+                player.dc.textColor = colorRef(f.u32(6));
+                break;
+            case 0x012E:
+                player.dc.textAlign = f.u16(6);
+                break;
+            case 0x020B:
+                player.dc.windowOrg = wmfPoint(f, 6);
+                break;
+            case 0x020C:
+                player.dc.windowExt = QSizeF(wmfPoint(f, 6).x(), wmfPoint(f, 6).y());
+                break;
+            case 0x020F:
+                player.dc.windowOrg += wmfPoint(f, 6);
+                break;
             case 0x0410: {
                 const auto ratio = [](qint16 n, qint16 d) { return d == 0 ? 1.0 : double(n) / d; };
                 QSizeF& ext = player.dc.windowExt;
@@ -831,21 +983,37 @@ QImage playWmf(const QByteArray& bytes) {
                              ext.height() * ratio(f.s16(8), f.s16(6)));
                 break;
             }
-            case 0x001E: player.save(); break;
-            case 0x0127: player.restore(f.s16(6)); break;
-            case 0x0416: player.clipTo(wmfRect(f, 6)); break;
-            case 0x0214: player.moveTo(wmfPoint(f, 6)); break;
-            case 0x0213: player.lineTo(wmfPoint(f, 6)); break;
-            case 0x041B: player.rectangle(wmfRect(f, 6)); break;
+            case 0x001E:
+                player.save();
+                break;
+            case 0x0127:
+                player.restore(f.s16(6));
+                break;
+            case 0x0416:
+                player.clipTo(wmfRect(f, 6));
+                break;
+            case 0x0214:
+                player.moveTo(wmfPoint(f, 6));
+                break;
+            case 0x0213:
+                player.lineTo(wmfPoint(f, 6));
+                break;
+            case 0x041B:
+                player.rectangle(wmfRect(f, 6));
+                break;
             case 0x061C:
                 player.roundRectangle(wmfRect(f, 10), QSizeF(f.s16(8), f.s16(6)));
                 break;
-            case 0x0418: player.ellipse(wmfRect(f, 6)); break;
+            case 0x0418:
+                player.ellipse(wmfRect(f, 6));
+                break;
             case 0x0817:
             case 0x0830:
             case 0x081A:
-                player.arc(function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2, wmfRect(f, 14),
-                           wmfPoint(f, 10), wmfPoint(f, 6));
+                player.arc(function == 0x0817   ? 0
+                           : function == 0x0830 ? 1
+                                                : 2,
+                           wmfRect(f, 14), wmfPoint(f, 10), wmfPoint(f, 6));
                 break;
             case 0x0324:
             case 0x0325: {
@@ -853,8 +1021,10 @@ QImage playWmf(const QByteArray& bytes) {
                 const int count = f.s16(6);
                 for (int i = 0; i < count; ++i)
                     points << QPointF(f.s16(8 + 4 * i), f.s16(10 + 4 * i));
-                if (function == 0x0324) player.polygons({points});
-                else player.polyline(points, false);
+                if (function == 0x0324)
+                    player.polygons({points});
+                else
+                    player.polyline(points, false);
                 break;
             }
             case 0x0538: {
@@ -950,8 +1120,7 @@ QImage playWmf(const QByteArray& bytes) {
                 const qsizetype base = function == 0x0F43 ? 12 : 10;
                 const QRectF dest(f.s16(base + 14), f.s16(base + 12), f.s16(base + 10),
                                   f.s16(base + 8));
-                const QRectF source(f.s16(base + 6), f.s16(base + 4), f.s16(base + 2),
-                                    f.s16(base));
+                const QRectF source(f.s16(base + 6), f.s16(base + 4), f.s16(base + 2), f.s16(base));
                 player.image(dest, packedDibImage(f.bytes(base + 16, f.size() - base - 16)),
                              source);
                 break;
@@ -973,7 +1142,8 @@ QImage playWmf(const QByteArray& bytes) {
                              QRectF(QPointF(f.s16(14), f.s16(12)), extent));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     player.finish();
@@ -987,8 +1157,10 @@ bool isMetafile(const QByteArray& bytes) { return isEmf(bytes) || isWmf(bytes); 
 QImage renderMetafile(const QByteArray& bytes, QString* problem) {
     QImage image;
     try {
-        if (isEmf(bytes)) image = playEmf(bytes);
-        else if (isWmf(bytes)) image = playWmf(bytes);
+        if (isEmf(bytes))
+            image = playEmf(bytes);
+        else if (isWmf(bytes))
+            image = playWmf(bytes);
         else {
             *problem = QStringLiteral("это не метафайл");
             return {};

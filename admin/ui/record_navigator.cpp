@@ -74,9 +74,10 @@ QIcon glyph(RecordNavigator::Button which) {
 
 RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     const char* const hints[kButtonCount] = {
-        "Первая запись",    "Предыдущая запись",  "Следующая запись",  "Последняя запись",
-        "Вставить запись",  "Удалить запись или восстановить помеченную",
-        "Изменить запись",  "Сохранить изменения", "Отменить изменения", "Обновить данные"};
+        "Первая запись",    "Предыдущая запись",   "Следующая запись",
+        "Последняя запись", "Вставить запись",     "Удалить запись или восстановить помеченную",
+        "Изменить запись",  "Сохранить изменения", "Отменить изменения",
+        "Обновить данные"};
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,7 +96,7 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
 }
 
 void RecordNavigator::setButtons(const admin::NavigatorButtons& enabled) {
-    const bool states[kButtonCount] = {enabled.first,  enabled.prior, enabled.next, enabled.last,
+    const bool states[kButtonCount] = {enabled.first,  enabled.prior,  enabled.next, enabled.last,
                                        enabled.insert, enabled.remove, enabled.edit, enabled.post,
                                        enabled.cancel, enabled.refresh};
     for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setEnabled(states[i]);

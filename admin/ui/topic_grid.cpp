@@ -113,9 +113,8 @@ void TopicGrid::toggleMarkAsking() {
     const bool marked = editor.CurrentMarked();
     const QString question =
         marked ? QStringLiteral("Restore Record ?") : QStringLiteral("Delete record?");
-    if (editor.CanModify() &&
-        shell::dialogs().confirm(window(), shell::applicationTitle(), question) !=
-            shell::Dialogs::Answer::Ok)
+    if (editor.CanModify() && shell::dialogs().confirm(window(), shell::applicationTitle(),
+                                                       question) != shell::Dialogs::Answer::Ok)
         return;
     perform([&] { model_->setMark(!marked); });
 }
