@@ -53,10 +53,11 @@ int main(int argc, char** argv) {
     TForm1 form1(MainWindowOptions{programDir, true});
     QObject::connect(form1.browser(), &Browser::loadCompleted, &form1, [] { report(); });
     TForm2 form2(&form1);
-    TForm3 form3(&form1);
+    TForm3 form3(form1, &form1);
     TForm4 form4(form1.courseTable(), &form1);
     TForm5 form5(&form1);
     TForm6 form6(&form5);
+    form5.setDurationDialog(&form6);
     TForm7 form7(&form1);
     TAbout about(&form1);
     form1.setDialogs({&form2, &form3, &form4, &form5, &form7, &about});

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xdg-utils
+  dpkg-dev file desktop-file-utils appstream util-linux
 )
 
 missing=()

@@ -33,17 +33,29 @@ std::optional<unsigned char> ByteOf(char32_t cp) {
     return std::nullopt;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The UTF-8 form of every byte, at most three bytes long.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char length;
+};
+
+std::array<Utf8Form, 256> MakeUtf8Forms() {
+    std::array<Utf8Form, 256> forms{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t cp = CodePoint(static_cast<unsigned char>(byte));
+        Utf8Form& f = forms[static_cast<std::size_t>(byte)];
+        if (cp < 0x80) {
+            f = {{static_cast<char>(cp)}, 1};
+        } else if (cp < 0x800) {
+            f = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+        } else {
+            f = {
+                {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (cp & 0x3F))},
+                3};
+        }
     }
+    return forms;
 }
 
 struct Decoded {
@@ -80,14 +92,23 @@ Decoded DecodeUtf8(std::string_view s, std::size_t pos) {
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) AppendUtf8(out, CodePoint(static_cast<unsigned char>(c)));
+    static const std::array<Utf8Form, 256> forms = MakeUtf8Forms();
+    std::string out(bytes.size() * 3, '\0');
+    char* next = out.data();
+    for (const char c : bytes) {
+        const Utf8Form& f = forms[static_cast<unsigned char>(c)];
+        for (unsigned char k = 0; k < f.length; ++k) *next++ = f.bytes[k];
+    }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 
 std::optional<Unencodable> FindUnencodable(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const Decoded d = DecodeUtf8(utf8, pos);
         if (d.length == 0) return Unencodable{pos, std::string(utf8.substr(pos, 1)), true};
         if (!ByteOf(d.cp)) return Unencodable{pos, std::string(utf8.substr(pos, d.length)), false};
@@ -97,15 +118,16 @@ std::optional<Unencodable> FindUnencodable(std::string_view utf8) {
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(utf8.size(), '\0');
+    std::size_t length = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const Decoded d = DecodeUtf8(utf8, pos);
         const std::optional<unsigned char> byte = d.length == 0 ? std::nullopt : ByteOf(d.cp);
         if (!byte) throw std::invalid_argument("text has no Windows-1251 form");
-        out += static_cast<char>(*byte);
+        out[length++] = static_cast<char>(*byte);
         pos += d.length;
     }
+    out.resize(length);
     return out;
 }
 

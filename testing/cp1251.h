@@ -20,6 +20,11 @@ struct Unencodable {
 // The first character of `utf8` that has no Windows-1251 byte; nothing when all have one.
 std::optional<Unencodable> FindUnencodable(std::string_view utf8);
 
+// Whether the text holds a CR or an LF.
+inline bool HasLineBreak(std::string_view text) {
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+}
+
 // UTF-8 to Windows-1251. Precondition: FindUnencodable(utf8) is empty; otherwise throws
 // std::invalid_argument.
 std::string EncodeWindows1251(std::string_view utf8);

@@ -15,6 +15,9 @@
 namespace quiz {
 namespace {
 
+// Far beyond 50 questions of ten lines; a larger file is not a question file.
+constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -22,8 +25,7 @@ struct FileCloser {
 // The bytes of a line as the file holds them; refuses what the file cannot hold.
 std::string LineBytes(const std::string& line, std::size_t number) {
     const std::string where = "Строка " + std::to_string(number) + " не может быть записана";
-    if (line.find_first_of("\r\n") != std::string::npos)
-        throw QuestionFileError(where + ": в ней есть перевод строки");
+    if (HasLineBreak(line)) throw QuestionFileError(where + ": в ней есть перевод строки");
     if (const std::optional<Unencodable> bad = FindUnencodable(line)) {
         if (bad->invalidUtf8) throw QuestionFileError(where + ": текст в ней испорчен");
         throw QuestionFileError(where + ": знака «" + bad->character +
@@ -81,6 +83,12 @@ Lines SplitLines(std::string_view text) {
 Lines LoadQuestionLines(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) throw QuestionFileError(CannotOpenFileMessage(path, errno));
+    // A file picked by mistake (a film, a disk image) is refused before it fills the memory.
+    struct stat entry {};
+    if (::fstat(::fileno(file.get()), &entry) == 0 && S_ISREG(entry.st_mode) &&
+        entry.st_size > kMaxFileBytes)
+        throw QuestionFileError("Файл «" + FullPath(path) + "» слишком велик для файла вопросов: " +
+                                std::to_string(entry.st_size / (1024 * 1024)) + " МБ");
     std::string bytes;
     char buffer[65536];
     std::size_t got = 0;

@@ -13,8 +13,7 @@ void CheckField(const std::string& value, int number, const std::string& field) 
         value == PointsMarker)
         throw QuestionFileError(where + " не может состоять из одного знака " + Quoted(value) +
                                 " — это знак разметки файла вопросов");
-    if (value.find_first_of("\r\n") != std::string::npos)
-        throw QuestionFileError(where + " содержит перевод строки");
+    if (HasLineBreak(value)) throw QuestionFileError(where + " содержит перевод строки");
     if (const std::optional<Unencodable> bad = FindUnencodable(value)) {
         if (bad->invalidUtf8) throw QuestionFileError(where + " содержит испорченный текст");
         throw QuestionFileError(where + " содержит знак «" + bad->character +

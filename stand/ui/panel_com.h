@@ -1,11 +1,68 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
+#include <array>
+#include <functional>
 
+#include "stand/com_stand.h"
 #include "stand/port_access.h"
+#include "stand/stand_ports.h"
+#include "stand/ui/connector_picture.h"
 
+// The serial-port stand: DTR and RTS boxes, a picture of the 9-pin connector that Timer2 keeps up
+// to date, and the magnet mode that Timer3 drives.
 class PanelCOM final : public QWidget {
     Q_OBJECT
 public:
     explicit PanelCOM(stand::PortAccess& ports, QWidget* parent = nullptr);
+
+    // Says which backend drives COM1.
+    void ShowPortStatus(const stand::PortStatus& status);
+
+    QLabel* Label10;
+    QCheckBox* sCheckBox15;  // "Data"
+    QCheckBox* sCheckBox16;  // line boxes DCD, RD, TD, DTR, GND, DSR, RTS, CTS, RI
+    QCheckBox* sCheckBox17;
+    QCheckBox* sCheckBox18;
+    QCheckBox* sCheckBox19;
+    QCheckBox* sCheckBox20;
+    QCheckBox* sCheckBox21;
+    QCheckBox* sCheckBox22;
+    QCheckBox* sCheckBox23;
+    QCheckBox* sCheckBox24;
+    QLabel* sLabel43;
+    ConnectorPicture* sPanel3;
+    std::array<PinBox*, 10> EditComPin{};  // EditComPin[1] .. EditComPin[9], by pin number
+    QFrame* sPanel4;
+    QCheckBox* CheckComStatus;
+    QLabel* LabelComStatus0;
+    QLabel* LabelComStatus4;
+    QLabel* LabelComStatus6;
+    QCheckBox* CheckMagnit;
+    QLabel* PortInfo;
+    QTimer* Timer2;
+    QTimer* Timer3;
+
+public slots:
+    void sCheckBox15Click();
+    void sCheckBox19Click();
+    void sCheckBox22Click();
+    void CheckComStatus1Click();
+    void CheckMagnitClick();
+    void Timer2Timer();
+    void Timer3Timer();
+
+private:
+    QWidget* buildLineBoxes();
+    QWidget* buildConnector();
+    QFrame* buildRegisterGroup();
+    QCheckBox* line(std::size_t index) const;
+    void lineClick(std::size_t index);
+    void run(const std::function<void()>& work);
+
+    stand::ComStand stand_;
 };

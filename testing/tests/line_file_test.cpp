@@ -63,6 +63,19 @@ TEST_F(LineFile, LoadFailsWithTheFullPathAndTheReason) {
     }
 }
 
+TEST_F(LineFile, RefusesAFileFarTooLargeForQuestions) {
+    const std::string path = folder_.File("фильм.avi");
+    WriteBytes(path, "");
+    std::filesystem::resize_file(path, 17 * 1024 * 1024);
+    try {
+        LoadQuestionLines(path);
+        FAIL() << "loaded 17 MB";
+    } catch (const QuestionFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Файл «" + path + "» слишком велик для файла вопросов: 17 МБ");
+    }
+}
+
 TEST_F(LineFile, SavesWindows1251WithCrLfAfterEveryLine) {
     const std::string path = folder_.File("q");
     SaveQuestionLines({"Вопрос", "", "№ 1"}, path);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "app/browser/browser.h"
+#include "app/form1.h"
+#include "app/shell/qstr.h"
+#include "app/tests/scripted_dialogs.h"
+#include "course/table.h"
+#include "stand/ui/panel_com.h"
+#include "stand/ui/panel_lpt.h"
+
+namespace {
+
+// A program folder whose course table has a stand section of three nodes, on the simulated stand.
+class StandSectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const QString programDir = dir_.path() + u'/';
+        ASSERT_TRUE(QDir(programDir).mkpath(QStringLiteral("Info")));
+        QFile start(programDir + "Info/index.html");
+        ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+        start.write("<html><body>Start</body></html>");
+        start.close();
+
+        course::Table table;
+        table.Open(shell::fromQ(programDir) + "Info/table.dbf");
+        const char* titles[] = {"Стенд LPT", "Стенд COM", "Описание стенда"};
+        for (int index = 0; index < 3; ++index) {
+            table.Append();
+            table.SetField("abs_ind", std::to_string(index));
+            table.SetField("teory_lev", "0");
+            table.SetField("teory", "Тема");
+            table.SetField("Stend_Lev", "0");
+            table.SetField("Stend", titles[index]);
+            table.Post();
+        }
+        window_ = std::make_unique<TForm1>(MainWindowOptions{programDir, true});
+        window_->show();
+    }
+
+    QAction* menuAction(const QString& caption) const {
+        for (QAction* action : window_->mainMenu()->actions()) {
+            if (action->text() == caption) return action;
+        }
+        return nullptr;
+    }
+    void enterStand() const { menuAction(QStringLiteral("Лабораторный стенд"))->trigger(); }
+    void select(int node) const {
+        window_->treeView()->setCurrentItem(window_->treeView()->topLevelItem(node));
+    }
+
+    QTemporaryDir dir_;
+    shell::testing::ScriptedDialogsGuard dialogs_;
+    std::unique_ptr<TForm1> window_;
+};
+
+TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
+    window_->standPorts().Out32(stand::kLptData, 0xFF);
+    window_->standPorts().Out32(stand::kLptControl, 0x0F);
+    window_->standPorts().Out32(stand::kComData, 0x41);
+    window_->standPorts().Out32(stand::kComModemControl, 0x03);
+
+    enterStand();
+
+    EXPECT_TRUE(window_->panelLPT()->isVisible());
+    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_FALSE(window_->browser()->isVisible());
+    EXPECT_EQ(window_->pageState().currentSection, "Stend");
+    ASSERT_EQ(window_->treeView()->topLevelItemCount(), 3);
+    EXPECT_EQ(window_->treeView()->topLevelItem(1)->text(0), QStringLiteral("Стенд COM"));
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptControl), 0);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kComData), 0);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kComModemControl), 0x03);
+    EXPECT_TRUE(window_->panelLPT()->PortInfo->text().contains("--simulated-stand"));
+    EXPECT_TRUE(window_->panelCOM()->PortInfo->text().startsWith("COM1: "));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(StandSectionTest, NodesZeroAndOneSwitchThePanels) {
+    enterStand();
+    select(1);
+    EXPECT_FALSE(window_->panelLPT()->isVisible());
+    EXPECT_TRUE(window_->panelCOM()->isVisible());
+    select(2);
+    EXPECT_TRUE(window_->panelCOM()->isVisible());
+    select(0);
+    EXPECT_TRUE(window_->panelLPT()->isVisible());
+    EXPECT_FALSE(window_->panelCOM()->isVisible());
+}
+
+TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {
+    enterStand();
+    window_->panelLPT()->sCheckBox3->click();
+    window_->panelLPT()->CheckLPTStatus->click();
+    window_->panelCOM()->CheckMagnit->click();
+
+    menuAction(QStringLiteral("Теоретический материал"))->trigger();
+    EXPECT_FALSE(window_->panelLPT()->isVisible());
+    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_TRUE(window_->browser()->isVisible());
+    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
+    EXPECT_TRUE(window_->panelCOM()->Timer3->isActive());
+
+    enterStand();
+    EXPECT_TRUE(window_->panelLPT()->sCheckBox3->isChecked());
+    EXPECT_TRUE(window_->panelLPT()->sCheckBox1->isChecked());
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
+    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
+}
+
+}  // namespace

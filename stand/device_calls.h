@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace stand {
+
+// The system calls through which the port devices are reached; tests put a fake in their place.
+// Each call returns a non-negative result or the negated errno.
+class DeviceCalls {
+public:
+    virtual ~DeviceCalls() = default;
+    virtual int Open(const std::string& path, int flags) = 0;
+    virtual int Close(int fd) = 0;
+    virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
+    virtual long Read(int fd, void* buffer, std::size_t size) = 0;
+    virtual long Write(int fd, const void* buffer, std::size_t size) = 0;
+    // Sets a serial line to raw bytes without echo, ignoring DCD, and keeping the modem lines as
+    // they are when the device is closed.
+    virtual int MakeRaw(int fd) = 0;
+    // Whether the kernel writes its console to this terminal device.
+    virtual bool IsSystemConsole(const std::string& device) = 0;
+};
+
+// The real calls of this machine.
+DeviceCalls& SystemDeviceCalls();
+
+}  // namespace stand

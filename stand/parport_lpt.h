@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "stand/device_calls.h"
+#include "stand/port_access.h"
+
+namespace stand {
+
+// LPT1 through the kernel's parallel-port device (ppdev): the data, status and control registers
+// through its register ioctls, control bit 5 (data direction) through its direction ioctl.
+class ParportLpt final : public PortAccess {
+public:
+    ParportLpt(DeviceCalls& calls, std::string device);
+    ~ParportLpt() override;
+    ParportLpt(const ParportLpt&) = delete;
+    ParportLpt& operator=(const ParportLpt&) = delete;
+
+    // Opens and claims the port; 0 on success, else the errno of the failed step.
+    int Open();
+
+    int Inp32(int port) override;
+    void Out32(int port, int value) override;
+
+private:
+    int ReadRegister(unsigned long request);
+    void WriteRegister(unsigned long request, int value);
+
+    DeviceCalls& calls_;
+    std::string device_;
+    int fd_ = -1;
+    bool reverse_ = false;
+};
+
+}  // namespace stand

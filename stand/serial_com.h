@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "stand/device_calls.h"
+#include "stand/port_access.h"
+
+namespace stand {
+
+// What Open gives for the machine's console: the stand keeps off it.
+inline constexpr int kSystemConsole = -1;
+
+// COM1 through the kernel's serial driver. The modem control register's DTR and RTS and the modem
+// status register's CTS, DSR, RI and DCD come from the modem-line ioctls at their bit positions;
+// a write to the data register sends the byte, a read gives the byte received last.
+class SerialCom final : public PortAccess {
+public:
+    SerialCom(DeviceCalls& calls, std::string device);
+    ~SerialCom() override;
+    SerialCom(const SerialCom&) = delete;
+    SerialCom& operator=(const SerialCom&) = delete;
+
+    // Opens the line for this program alone in raw mode; 0 on success, kSystemConsole for the
+    // machine's console, else the errno of the failed step.
+    int Open();
+
+    int Inp32(int port) override;
+    void Out32(int port, int value) override;
+
+private:
+    int ModemLines();
+    int LastReceived();
+
+    DeviceCalls& calls_;
+    std::string device_;
+    int fd_ = -1;
+    int lastReceived_ = 0;
+};
+
+}  // namespace stand

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cerrno>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stand/device_calls.h"
+
+namespace stand::testing {
+
+// Device calls against made-up devices: an open succeeds only for a path given an fd, ioctls
+// answer from the values set here and every call is recorded.
+class FakeDeviceCalls final : public DeviceCalls {
+public:
+    struct Call {
+        Call(std::string name_, int fd_, unsigned long request_ = 0, int value_ = 0,
+             std::string path_ = {})
+            : name(std::move(name_)),
+              fd(fd_),
+              request(request_),
+              value(value_),
+              path(std::move(path_)) {}
+
+        std::string name;
+        int fd;
+        unsigned long request;
+        int value;  // the byte or int passed or returned, the flags of an open
+        std::string path;
+    };
+
+    int Open(const std::string& path, int flags) override {
+        calls.push_back({"open", -1, 0, flags, path});
+        const auto device = devices.find(path);
+        if (device == devices.end()) return -ENOENT;
+        return device->second;
+    }
+    int Close(int fd) override {
+        calls.push_back({"close", fd});
+        return 0;
+    }
+    int Ioctl(int fd, unsigned long request, void* argument) override {
+        Call call{"ioctl", fd, request};
+        if (const auto failure = failures.find(request); failure != failures.end()) {
+            calls.push_back(call);
+            return -failure->second;
+        }
+        if (byteRequests.count(request) != 0) {
+            auto* byte = static_cast<unsigned char*>(argument);
+            if (const auto answer = answers.find(request); answer != answers.end()) {
+                *byte = static_cast<unsigned char>(answer->second);
+            }
+            call.value = *byte;
+        } else if (argument != nullptr) {
+            int* number = static_cast<int*>(argument);
+            if (const auto answer = answers.find(request); answer != answers.end()) {
+                *number = answer->second;
+            }
+            call.value = *number;
+        }
+        calls.push_back(call);
+        return 0;
+    }
+    long Read(int fd, void* buffer, std::size_t size) override {
+        calls.push_back({"read", fd});
+        if (incoming.empty()) return -EAGAIN;
+        std::size_t count = 0;
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        while (count < size && !incoming.empty()) {
+            bytes[count++] = incoming.front();
+            incoming.pop_front();
+        }
+        return static_cast<long>(count);
+    }
+    long Write(int fd, const void* buffer, std::size_t size) override {
+        for (std::size_t i = 0; i < size; ++i) {
+            calls.push_back({"write", fd, 0, static_cast<const unsigned char*>(buffer)[i]});
+        }
+        return static_cast<long>(size);
+    }
+    bool IsSystemConsole(const std::string& device) override { return consoles.count(device) != 0; }
+    int MakeRaw(int fd) override {
+        calls.push_back({"raw", fd});
+        return -makeRawError;
+    }
+
+    // The recorded calls of one kind.
+    std::vector<Call> Named(const std::string& name) const {
+        std::vector<Call> found;
+        for (const Call& call : calls) {
+            if (call.name == name) found.push_back(call);
+        }
+        return found;
+    }
+
+    std::map<std::string, int> devices;     // path -> fd, or -errno
+    std::map<unsigned long, int> answers;   // request -> value it reads
+    std::map<unsigned long, int> failures;  // request -> errno
+    std::set<unsigned long> byteRequests;   // requests whose argument is one byte
+    std::deque<unsigned char> incoming;     // bytes waiting on the line
+    int makeRawError = 0;
+    std::set<std::string> consoles;
+    std::vector<Call> calls;
+};
+
+}  // namespace stand::testing

@@ -1,0 +1,151 @@
+#include "stand/stand_ports.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+// after sys/ioctl.h, which defines the ioctl number macros
+#include <linux/ppdev.h>
+
+#include <stdexcept>
+
+#include "stand/stand_entry.h"
+#include "stand/tests/fake_device_calls.h"
+
+namespace stand {
+namespace {
+
+using testing::FakeDeviceCalls;
+using ::testing::HasSubstr;
+
+class StandPortsTest : public ::testing::Test {
+protected:
+    StandPortsTest() { calls.byteRequests = {PPRDATA, PPWDATA, PPRSTATUS, PPRCONTROL, PPWCONTROL}; }
+
+    FakeDeviceCalls calls;
+};
+
+TEST_F(StandPortsTest, TheSwitchKeepsEveryDeviceClosed) {
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    StandPorts ports(calls, true);
+    EnterStand(ports);
+    EnterStand(ports);
+    EXPECT_TRUE(calls.calls.empty());
+    EXPECT_EQ(ports.Lpt().backend, Backend::kSimulated);
+    EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
+    EXPECT_THAT(DescribeStatus(ports.Lpt()), HasSubstr("--simulated-stand"));
+}
+
+TEST_F(StandPortsTest, MissingDevicesLeaveTheSimulatedStand) {
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Lpt().backend, Backend::kSimulated);
+    EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
+    EXPECT_EQ(DescribeStatus(ports.Lpt()),
+              "LPT1: имитация стенда с заглушкой (устройства /dev/parport0 нет)");
+    EXPECT_EQ(DescribeStatus(ports.Com()),
+              "COM1: имитация стенда с заглушкой (устройства /dev/ttyS0 нет)");
+    // The loopback plug answers.
+    ports.Out32(kComModemControl, 0x02);
+    EXPECT_EQ(ports.Inp32(kComModemStatus), 0x10);
+}
+
+TEST_F(StandPortsTest, ARefusedDeviceSaysWhyInRussian) {
+    const struct {
+        int error;
+        const char* lpt;
+        const char* com;
+    } cases[] = {
+        {EACCES, "пользователь должен входить в группу lp",
+         "пользователь должен входить в группу dialout"},
+        {EPERM, "группу lp", "группу dialout"},
+        {EBUSY, "/dev/parport0 занят другой программой", "/dev/ttyS0 занят другой программой"},
+        {EIO, "порт за ним не отвечает", "порт за ним не отвечает"},
+        {EROFS, "не удалось открыть /dev/parport0 (код ошибки 30)",
+         "не удалось открыть /dev/ttyS0 (код ошибки 30)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        calls.devices = {{"/dev/parport0", -c.error}, {"/dev/ttyS0", -c.error}};
+        StandPorts ports(calls, false);
+        ports.OpenDevices();
+        EXPECT_EQ(ports.Lpt().backend, Backend::kSimulated);
+        EXPECT_THAT(DescribeStatus(ports.Lpt()),
+                    ::testing::StartsWith("LPT1: имитация стенда с заглушкой; "));
+        EXPECT_THAT(DescribeStatus(ports.Lpt()), HasSubstr(c.lpt));
+        EXPECT_THAT(DescribeStatus(ports.Com()), HasSubstr(c.com));
+    }
+}
+
+TEST_F(StandPortsTest, AConsoleLineLeavesComOnTheSimulatedStand) {
+    calls.devices = {{"/dev/ttyS0", 4}};
+    calls.consoles.insert("/dev/ttyS0");
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
+    EXPECT_EQ(DescribeStatus(ports.Com()),
+              "COM1: имитация стенда с заглушкой; /dev/ttyS0 служит консолью системы, стенд его "
+              "не занимает");
+}
+
+TEST_F(StandPortsTest, OpenDevicesServeTheirPortsAndAreKeptForTheNextEntry) {
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    calls.answers[PPRSTATUS] = 0x5F;
+    calls.answers[TIOCMGET] = TIOCM_CTS;
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Lpt().backend, Backend::kHardware);
+    EXPECT_EQ(ports.Com().backend, Backend::kHardware);
+    EXPECT_EQ(DescribeStatus(ports.Lpt()), "LPT1: порт компьютера (/dev/parport0)");
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5F);
+    EXPECT_EQ(ports.Inp32(kComModemStatus), 0x10);
+
+    ports.OpenDevices();
+    EXPECT_EQ(calls.Named("open").size(), 2u);
+    EXPECT_TRUE(calls.Named("close").empty());
+}
+
+TEST_F(StandPortsTest, AFailedDeviceIsTriedAgainOnTheNextEntry) {
+    calls.devices = {{"/dev/parport0", -EACCES}};
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    calls.devices["/dev/parport0"] = 5;
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Lpt().backend, Backend::kHardware);
+    EXPECT_EQ(ports.Lpt().error, 0);
+}
+
+TEST_F(StandPortsTest, EntryZeroesLptDataAndControlAndComDataAfterTheOpens) {
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    StandPorts ports(calls, false);
+    EnterStand(ports);
+    std::vector<std::string> steps;
+    for (const auto& call : calls.calls) {
+        if (call.name == "open") steps.push_back("open " + call.path);
+        if (call.request == PPWDATA) steps.push_back("data " + std::to_string(call.value));
+        if (call.request == PPWCONTROL) steps.push_back("control " + std::to_string(call.value));
+        if (call.name == "write") steps.push_back("send " + std::to_string(call.value));
+        if (call.request == TIOCMBIS || call.request == TIOCMBIC) steps.push_back("modem");
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"open /dev/parport0", "open /dev/ttyS0", "data 0",
+                                               "control 0", "send 0"}));
+}
+
+TEST_F(StandPortsTest, EntryLeavesTheModemControlRegisterOfTheSimulatedStand) {
+    StandPorts ports(calls, true);
+    ports.Out32(kComModemControl, 0x03);
+    ports.Out32(kLptData, 0xFF);
+    ports.Out32(kComData, 0x33);
+    EnterStand(ports);
+    EXPECT_EQ(ports.Inp32(kComModemControl), 0x03);
+    EXPECT_EQ(ports.Inp32(kLptData), 0);
+    EXPECT_EQ(ports.Inp32(kComData), 0);
+}
+
+TEST_F(StandPortsTest, PortsOutsideTheStandAreRefused) {
+    StandPorts ports(calls, true);
+    EXPECT_THROW(ports.Inp32(0x2F8), std::invalid_argument);
+    EXPECT_THROW(ports.Out32(0x27A, 0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace stand

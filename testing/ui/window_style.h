@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace testing_ui {
+
+// Bold 13-pixel Tahoma, black on light grey: the look of the test window and its dialog.
+void ApplyWindowStyle(QWidget& window);
+
+// Navy text, for the result and its heading.
+void MakeNavy(QWidget& widget);
+
+// Underlined text in the widget's own font.
+void Underline(QWidget& widget);
+
+}  // namespace testing_ui
