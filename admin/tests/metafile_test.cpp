@@ -1,4 +1,4 @@
-#include "admin/ui/metafile.h"
+#include "app/shell/metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -119,9 +119,9 @@ QByteArray blueEllipseWmf() {
 
 TEST(Metafile, DrawsAnEnhancedMetafile) {
     const QByteArray emf = redRectangleEmf();
-    ASSERT_TRUE(admin::ui::isMetafile(emf));
+    ASSERT_TRUE(shell::isMetafile(emf));
     QString problem;
-    const QImage image = admin::ui::renderMetafile(emf, &problem);
+    const QImage image = shell::renderMetafile(emf, &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::red));
@@ -131,7 +131,7 @@ TEST(Metafile, DrawsAnEnhancedMetafile) {
 
 TEST(Metafile, DrawsTextAndBitmaps) {
     QString problem;
-    const QImage image = admin::ui::renderMetafile(textAndBitmapEmf(), &problem);
+    const QImage image = shell::renderMetafile(textAndBitmapEmf(), &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.pixelColor(64, 35), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(76, 35), QColor(Qt::blue));
@@ -144,9 +144,9 @@ TEST(Metafile, DrawsTextAndBitmaps) {
 
 TEST(Metafile, DrawsAPlaceableWindowsMetafile) {
     const QByteArray wmf = blueEllipseWmf();
-    ASSERT_TRUE(admin::ui::isMetafile(wmf));
+    ASSERT_TRUE(shell::isMetafile(wmf));
     QString problem;
-    const QImage image = admin::ui::renderMetafile(wmf, &problem);
+    const QImage image = shell::renderMetafile(wmf, &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.size(), QSize(96, 48));
     EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::blue));
@@ -156,9 +156,9 @@ TEST(Metafile, DrawsAPlaceableWindowsMetafile) {
 
 TEST(Metafile, RefusesABrokenFile) {
     QString problem;
-    EXPECT_TRUE(admin::ui::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
+    EXPECT_TRUE(shell::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
     EXPECT_EQ(problem, QStringLiteral("метафайл повреждён"));
-    EXPECT_FALSE(admin::ui::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
+    EXPECT_FALSE(shell::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
 }
 
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {

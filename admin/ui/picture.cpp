@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "admin/ui/metafile.h"
+#include "app/shell/metafile.h"
 
 static void initAdminResources() { Q_INIT_RESOURCE(admin); }
 
@@ -58,9 +58,9 @@ QPixmap loadPicture(const QString& path, const QSize& box, QString* problem) {
     if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("файл не читается"));
     const QByteArray bytes = file.readAll();
     QImage image;
-    if (isMetafile(bytes)) {
+    if (shell::isMetafile(bytes)) {
         QString why;
-        image = renderMetafile(bytes, &why);
+        image = shell::renderMetafile(bytes, &why);
         if (image.isNull()) return refuse(why);
     } else {
         QBuffer buffer;

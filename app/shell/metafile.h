@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace admin::ui {
+namespace shell {
 
 // Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF),
 // told by their contents.
@@ -15,4 +15,4 @@ bool isMetafile(const QByteArray& bytes);
 // a metafile that can be drawn.
 QImage renderMetafile(const QByteArray& bytes, QString* problem);
 
-}  // namespace admin::ui
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "admin/ui/metafile.h"
+#include "app/shell/metafile.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +15,7 @@
 // A player of the drawing records of Windows metafiles onto a QPainter: the pens, brushes,
 // fonts, text, shapes, paths, bitmaps and coordinate mappings that pictures use. Records that
 // only matter on a printer or a palette device are passed over.
-namespace admin::ui {
+namespace shell {
 namespace {
 
 constexpr double kPixelsPerInch = 96.0;
@@ -1173,4 +1173,4 @@ QImage renderMetafile(const QByteArray& bytes, QString* problem) {
     return image;
 }
 
-}  // namespace admin::ui
+}  // namespace shell
