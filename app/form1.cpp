@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include "admin/ui/form7.h"
 #include "app/about.h"
 #include "app/browser/browser.h"
+#include "app/browser/external_browser.h"
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
@@ -29,14 +31,8 @@
 #include "stand/ui/panel_lpt.h"
 #include "testing/ui/form5.h"
 
-namespace {
-
-constexpr int kAbsoluteIndexRole = Qt::UserRole + 1;
-
-}  // namespace
-
 TForm1::TForm1(MainWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)) {
+    : QMainWindow(parent), options_(std::move(options)), externalBrowser_(makeSystemBrowser()) {
     setObjectName(QStringLiteral("Form1"));
     resize(920, 600);
     move(72, 72);
@@ -44,6 +40,9 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     createMenus();
     createToolBar();
     createCentralArea();
+    createTreePopup();
+    createToolBarPopup();
+    connectViewerButtons();
     sStatusBar1 = new QStatusBar(this);
     sStatusBar1->setFixedHeight(25);
     setStatusBar(sStatusBar1);
@@ -90,8 +89,8 @@ void TForm1::AppDeactivate() {
     // Losing the focus to another program changes nothing.
 }
 
-QAction* TForm1::addSection(const QString& caption, const std::string& key) {
-    QAction* action = Menu1->addAction(caption);
+QAction* TForm1::addSection(const QString& caption, const std::string& key, int picture) {
+    QAction* action = Menu1->addAction(image_list::icon(picture), caption);
     connect(action, &QAction::triggered, this,
             [this, key] { shell::guarded(this, [this, key] { showContentSection(key); }); });
     return action;
@@ -99,63 +98,62 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key) {
 
 void TForm1::createMenus() {
     Menu1 = menuBar();
-    addSection(QStringLiteral("Теоретический материал"), course::kTheory);
-    N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab);
-    N14 = Menu1->addAction(QStringLiteral("Лабораторный стенд"));
+    addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
+    N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
+    N14 = Menu1->addAction(image_list::icon(image_list::kStand),
+                           QStringLiteral("Лабораторный стенд"));
     connect(N14, &QAction::triggered, this,
             [this] { shell::guarded(this, [this] { N14Click(); }); });
-    N9 = Menu1->addAction(QStringLiteral("Тестирование"));
+    N9 = Menu1->addAction(image_list::icon(image_list::kTesting), QStringLiteral("Тестирование"));
     connect(N9, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N9Click(); }); });
-    N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks);
+    N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks, image_list::kLinks);
 
-    QMenu* N83 = Menu1->addMenu(QStringLiteral("Поиск"));
-    N83->addAction(QStringLiteral("В тексте"));
-    QAction* N85 = N83->addAction(QStringLiteral("В справочниках"));
+    QMenu* N83 = Menu1->addMenu(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"));
+    N84 = N83->addAction(image_list::icon(image_list::kFindInText), QStringLiteral("В тексте"));
+    N84->setObjectName(QStringLiteral("N84"));
+    connect(N84, &QAction::triggered, this,
+            [this] { shell::guarded(this, [this] { N84Click(); }); });
+    QAction* N85 =
+        N83->addAction(image_list::icon(image_list::kFindInTree), QStringLiteral("В справочниках"));
     connect(N85, &QAction::triggered, this, [this] {
         if (dialogs_.form3) dialogs_.form3->exec();
     });
 
-    QMenu* N56 = Menu1->addMenu(QStringLiteral("Настройки"));
-    N56->addMenu(QStringLiteral("Показывать дерево"));
-    QAction* N2 = N56->addAction(QStringLiteral("Прозрачность окна"));
+    QMenu* N56 =
+        Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("Настройки"));
+    createTreePlacementMenu(N56->addMenu(image_list::icon(image_list::kTreePlacement),
+                                         QStringLiteral("Показывать дерево")));
+    QAction* N2 = N56->addAction(image_list::icon(image_list::kTransparency),
+                                 QStringLiteral("Прозрачность окна"));
     connect(N2, &QAction::triggered, this, [this] {
         if (dialogs_.form2) dialogs_.form2->exec();
     });
-    N56->addMenu(QStringLiteral("Панель управления"));
+    createToolBarPlacementMenu(N56->addMenu(image_list::icon(image_list::kToolBarPlacement),
+                                            QStringLiteral("Панель управления")));
 
-    QMenu* N62 = Menu1->addMenu(QStringLiteral("Помощь"));
+    QMenu* N62 = Menu1->addMenu(image_list::icon(image_list::kHelp), QStringLiteral("Помощь"));
     QAction* Wizrd1 = N62->addAction(image_list::icon(65), QStringLiteral("О программе"));
     connect(Wizrd1, &QAction::triggered, this, &TForm1::showAbout);
 
-    QAction* N1 = Menu1->addAction(QStringLiteral("Выход"));
+    QAction* N1 = Menu1->addAction(image_list::icon(image_list::kExit), QStringLiteral("Выход"));
     connect(N1, &QAction::triggered, this, &TForm1::ToolButton11Click);
 
     PopupMenu3 = new QMenu(this);
-    QMenu* File1 = PopupMenu3->addMenu(QStringLiteral("Файл"));
-    File1->addAction(QStringLiteral("Открыть..."));
-    File1->addAction(QStringLiteral("Сохранить как..."));
-    File1->addSeparator();
-    File1->addAction(QStringLiteral("Печать..."));
-    File1->addAction(QStringLiteral("Настрока печати..."));
-    File1->addAction(QStringLiteral("Предварительный просмотр"));
-    File1->addSeparator();
-    QAction* Exit1 = File1->addAction(QStringLiteral("Быстрый выход"));
-    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    createFileMenu(
+        PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
+    createEditMenu(
+        PopupMenu3->addMenu(image_list::icon(image_list::kEdit), QStringLiteral("Правка")));
 
-    QMenu* Edit1 = PopupMenu3->addMenu(QStringLiteral("Правка"));
-    Edit1->addAction(QStringLiteral("Отменить"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    Edit1->addSeparator();
-    Edit1->addAction(QStringLiteral("Вырезать"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    Edit1->addAction(QStringLiteral("Копировать"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Edit1->addAction(QStringLiteral("Вставить"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    Edit1->addSeparator();
-
-    QMenu* N10 = PopupMenu3->addMenu(QStringLiteral("Администрирование"));
-    QAction* N13 = N10->addAction(QStringLiteral("Редактирование тем"));
+    QMenu* N10 = PopupMenu3->addMenu(image_list::icon(image_list::kAdministration),
+                                     QStringLiteral("Администрирование"));
+    QAction* N13 = N10->addAction(image_list::icon(image_list::kEditTopics),
+                                  QStringLiteral("Редактирование тем"));
     connect(N13, &QAction::triggered, this, [this] {
         if (dialogs_.form4) dialogs_.form4->exec();
     });
-    QAction* N12 = N10->addAction(QStringLiteral("Редактирование тестов"));
+    QAction* N12 = N10->addAction(image_list::icon(image_list::kEditTests),
+                                  QStringLiteral("Редактирование тестов"));
     connect(N12, &QAction::triggered, this, [this] {
         if (dialogs_.form7) dialogs_.form7->exec();
     });
@@ -167,8 +165,9 @@ QToolButton* TForm1::addToolButton(const QString& name, const QString& caption, 
     button->setText(caption);
     button->setIcon(image_list::icon(picture));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(79, 36);
+    button->setFixedSize(kToolButtonSize);
     ToolBar1->addWidget(button);
+    toolButtons_.push_back(button);
     return button;
 }
 
@@ -176,18 +175,23 @@ void TForm1::createToolBar() {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->setFixedHeight(40);
+    ToolBar1->setFixedHeight(kToolBarThickness);
     ToolBar1->setIconSize(QSize(16, 16));
+    // Captions under the pictures in a small face, so that the longest fits a 79-pixel button.
+    QFont captionFont = ToolBar1->font();
+    captionFont.setPixelSize(11);
+    captionFont.setStretch(92);
+    ToolBar1->setFont(captionFont);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     QToolButton* ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Меню"), 5);
     ToolButton5->setMenu(PopupMenu3);
     ToolButton5->setPopupMode(QToolButton::InstantPopup);
-    addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("Назад"), 0);
-    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Вперед"), 1);
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("Обновить"), 3);
-    addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("Шрифт"), 62);
-    addToolButton(QStringLiteral("ToolButton9"), QStringLiteral("Дерево"), 9);
+    ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("Назад"), 0);
+    ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("Вперед"), 1);
+    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("Обновить"), 3);
+    ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("Шрифт"), 62);
+    ToolButton9 = addToolButton(QStringLiteral("ToolButton9"), QStringLiteral("Дерево"), 9);
     QToolButton* ToolButton8 =
         addToolButton(QStringLiteral("ToolButton8"), QStringLiteral("Прозрачность"), 58);
     connect(ToolButton8, &QToolButton::clicked, this, [this] {
@@ -217,6 +221,11 @@ void TForm1::createCentralArea() {
     TreeView1->setFrameShape(QFrame::NoFrame);
     TreeView1->setIndentation(19);
     TreeView1->setMouseTracking(true);
+    TreeView1->viewport()->setAttribute(Qt::WA_Hover);
+    QFont treeFont(QStringLiteral("MS Sans Serif"));
+    treeFont.setStyleHint(QFont::SansSerif);
+    treeFont.setPixelSize(11);
+    TreeView1->setFont(treeFont);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette treePalette = TreeView1->palette();
@@ -246,7 +255,7 @@ void TForm1::createCentralArea() {
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(viewArea);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({225, 695});
+    Splitter1->setSizes({kTreeWidth, 920 - kTreeWidth});
     setCentralWidget(Splitter1);
 }
 
@@ -317,7 +326,18 @@ void TForm1::ShowStandPanel(course::StandPanel panel) {
     PanelCOM->setVisible(panel == course::StandPanel::Serial);
 }
 
-void TForm1::OpenAddress(const std::string& address) { Browser_->Navigate(shell::toQ(address)); }
+void TForm1::OpenAddress(const std::string& address) {
+    if (OpenExternally) {
+        OpenInExternalBrowser(address);
+    } else {
+        Browser_->Navigate(shell::toQ(address));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    emit closing();
+    QMainWindow::closeEvent(event);
+}
 
 void TForm1::ToolButton11Click() {
     const auto answer = shell::dialogs().confirm(

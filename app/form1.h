@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/tree_search_target.h"
 #include "course/navigation.h"
 #include "course/table.h"
 #include "course/tree.h"
 #include "stand/stand_ports.h"
 
 class Browser;
+class ExternalBrowser;
 class PanelCOM;
 class PanelLPT;
 class QAction;
@@ -46,7 +50,7 @@ struct MainWindowDialogs {
 };
 
 // The main window: course table, contents tree, page viewer, stand panels.
-class TForm1 final : public QMainWindow, private course::PageSink {
+class TForm1 final : public QMainWindow, public TreeSearchTarget, private course::PageSink {
     Q_OBJECT
 public:
     explicit TForm1(MainWindowOptions options, QWidget* parent = nullptr);
@@ -75,13 +79,62 @@ public:
     // Leaving with the exit question.
     void ToolButton11Click();
 
+    // Viewer commands.
+    void ToolButton4Click();
+    void OpenInExternalBrowser(const std::string& address);
+    void setExternalBrowser(std::unique_ptr<ExternalBrowser> browser);
+    int zoomLevel() const { return ZoomLevel; }
+    bool openExternally() const { return OpenExternally; }
+
+    // Layout.
+    void N66Click();
+    void N4Click();
+
+    // Search in the shown page: waits for the page, focuses it and opens the viewer's find bar.
+    void N84Click();
+    static constexpr int kPageWaitMilliseconds = 15000;
+
+    // TreeSearchTarget
+    std::vector<std::string> NodeTitles() const override;
+    void OpenNode(int index) override;
+
+signals:
+    // The window is closing; waits inside handlers end.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    static constexpr QSize kToolButtonSize{79, 36};
+    static constexpr int kToolBarThickness = 40;
+    static constexpr int kTreeWidth = 225;
+    static constexpr QSize kIconOnlyButtonSize{36, 36};
+    // Where a tree item keeps its node's absolute index.
+    static constexpr int kAbsoluteIndexRole = Qt::UserRole + 1;
+
     void FormCreate();
     void createMenus();
     void createToolBar();
     void createCentralArea();
-    QAction* addSection(const QString& caption, const std::string& key);
+    QAction* addSection(const QString& caption, const std::string& key, int picture);
     QToolButton* addToolButton(const QString& name, const QString& caption, int picture);
+    // form1_viewer_commands.cpp
+    void createFileMenu(QMenu* File1);
+    void createEditMenu(QMenu* Edit1);
+    void createTreePopup();
+    void connectViewerButtons();
+    void N81Click();
+    void N86Click();
+    // form1_layout.cpp
+    void createTreePlacementMenu(QMenu* N57);
+    void createToolBarPlacementMenu(QMenu* N3);
+    void createToolBarPopup();
+    void dockTree(Qt::Edge edge);
+    void dockToolBar(Qt::ToolBarArea area);
+    void N82Click();
+    QAction* toolBarItem(const QToolButton* button) const;
+
     void showContentSection(const std::string& key);
     void TreeView1Change(QTreeWidgetItem* current);
     void N9Click();
@@ -94,6 +147,9 @@ private:
     void OpenAddress(const std::string& address) override;
 
     MainWindowOptions options_;
+    std::unique_ptr<ExternalBrowser> externalBrowser_;
+    // The node the tree's pop-up menu was opened on, -1 for none.
+    int popupIndex_ = -1;
     MainWindowDialogs dialogs_;
     course::PageState page_;
     course::ContentsTree contents_;
@@ -118,4 +174,18 @@ private:
     QAction* N7 = nullptr;
     QAction* N9 = nullptr;
     QAction* N14 = nullptr;
+    QAction* N84 = nullptr;
+    QMenu* N57 = nullptr;
+    QAction* N66 = nullptr;
+    QMenu* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N81 = nullptr;
+    QAction* N82 = nullptr;
+
+    QToolButton* ToolButton6 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolButton* ToolButton9 = nullptr;
+    std::vector<QToolButton*> toolButtons_;
 };

@@ -2,8 +2,38 @@
 
 #include <QDialog>
 
+#include "app/logic/transparency.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+// The transparency dialog of the main window. Slider and check box stay from one opening to
+// the next. Window opacity shows only under a compositing window manager; without one the
+// settings still hold and take effect once there is one.
 class TForm2 final : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // `mainWindow` is the window made transparent, and the dialog's parent.
+    explicit TForm2(QWidget* mainWindow);
+
+    void TrackBar1Change();
+    void CheckBox1Click();
+    void BitBtn1Click();
+
+    const logic::WindowTransparency& transparency() const { return transparency_; }
+    QSlider* slider() const { return TrackBar1; }
+    QCheckBox* checkBox() const { return CheckBox1; }
+    QLineEdit* valueField() const { return Edit1; }
+
+private:
+    void apply();
+
+    QWidget* mainWindow_;
+    logic::WindowTransparency transparency_;
+    QSlider* TrackBar1;
+    QCheckBox* CheckBox1;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn1;
 };

@@ -1,23 +1,29 @@
 #include "app/image_list.h"
 
-#include <QApplication>
-#include <QStyle>
-#include <map>
+#include <QFile>
+#include <QString>
+
+// The resources live in a static library, so they are registered by hand.
+static void registerResources() { Q_INIT_RESOURCE(app); }
 
 namespace image_list {
+namespace {
+
+QString pathOf(int number) {
+    return QStringLiteral(":/pictures/%1.svg").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+bool contains(int number) {
+    static const bool registered = (registerResources(), true);
+    (void)registered;
+    return number >= 0 && QFile::exists(pathOf(number));
+}
 
 QIcon icon(int number) {
-    static const std::map<int, QStyle::StandardPixmap> pictures{
-        {0, QStyle::SP_ArrowBack},           {1, QStyle::SP_ArrowForward},
-        {3, QStyle::SP_BrowserReload},       {5, QStyle::SP_TitleBarMenuButton},
-        {9, QStyle::SP_DirOpenIcon},         {85, QStyle::SP_DirClosedIcon},
-        {53, QStyle::SP_DialogCloseButton},  {58, QStyle::SP_DesktopIcon},
-        {62, QStyle::SP_FileDialogDetailedView}, {65, QStyle::SP_MessageBoxInformation},
-        {81, QStyle::SP_FileDialogContentsView},
-    };
-    const auto found = pictures.find(number);
-    if (found == pictures.end()) return QIcon();
-    return QApplication::style()->standardIcon(found->second);
+    if (!contains(number)) return QIcon();
+    return QIcon(pathOf(number));
 }
 
 }  // namespace image_list

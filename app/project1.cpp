@@ -1,6 +1,7 @@
 #include "app/project1.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 
 #include "admin/ui/form4.h"
@@ -10,6 +11,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/shell/webengine_env.h"
+#include "app/skin/mac_metal_style.h"
 #include "testing/ui/form5.h"
 #include "testing/ui/form6.h"
 
@@ -24,23 +26,45 @@ MainWindowOptions optionsFrom(const QStringList& arguments) {
 
 }  // namespace
 
+void SetUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("Велорна"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
+    skin::applyMacMetal();
+}
+
+ProgramWindows::ProgramWindows(MainWindowOptions options)
+    : form1_(std::make_unique<TForm1>(std::move(options))),
+      form2_(std::make_unique<TForm2>(form1_.get())),
+      form3_(std::make_unique<TForm3>(*form1_, form1_.get())),
+      form4_(std::make_unique<TForm4>(form1_->courseTable(), form1_.get())),
+      form5_(std::make_unique<TForm5>(form1_.get())),
+      form6_(std::make_unique<TForm6>(form5_.get())),
+      form7_(std::make_unique<TForm7>(form1_.get())),
+      about_(std::make_unique<TAbout>(form1_.get())) {
+    form5_->setDurationDialog(form6_.get());
+    form1_->setDialogs(
+        {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form7_.get(), about_.get()});
+}
+
+// The dialogs are children of the main window: they go first, then the main window.
+ProgramWindows::~ProgramWindows() {
+    about_.reset();
+    form7_.reset();
+    form6_.reset();
+    form5_.reset();
+    form4_.reset();
+    form3_.reset();
+    form2_.reset();
+}
+
 int Project1(int argc, char** argv) {
     shell::prepareWebEngineProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Велорна"));
+    SetUpApplication();
 
-    TForm1 form1(optionsFrom(QApplication::arguments()));
-    TForm2 form2(&form1);
-    TForm3 form3(&form1);
-    TForm4 form4(form1.courseTable(), &form1);
-    TForm5 form5(&form1);
-    TForm6 form6(&form5);
-    form5.setDurationDialog(&form6);
-    TForm7 form7(&form1);
-    TAbout about(&form1);
-    form1.setDialogs({&form2, &form3, &form4, &form5, &form7, &about});
-
-    form1.showMaximized();
+    ProgramWindows windows(optionsFrom(QApplication::arguments()));
+    windows.mainWindow().showMaximized();
     return QApplication::exec();
 }

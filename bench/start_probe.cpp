@@ -9,16 +9,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "admin/ui/form4.h"
-#include "admin/ui/form7.h"
-#include "app/about.h"
 #include "app/browser/browser.h"
 #include "app/form1.h"
-#include "app/form2.h"
-#include "app/form3.h"
+#include "app/project1.h"
 #include "app/shell/webengine_env.h"
-#include "testing/ui/form5.h"
-#include "testing/ui/form6.h"
 
 namespace {
 
@@ -49,18 +43,10 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
 
-    QApplication::setApplicationName(QStringLiteral("Велорна"));
-    TForm1 form1(MainWindowOptions{programDir, true});
+    SetUpApplication();
+    ProgramWindows windows(MainWindowOptions{programDir, true});
+    TForm1& form1 = windows.mainWindow();
     QObject::connect(form1.browser(), &Browser::loadCompleted, &form1, [] { report(); });
-    TForm2 form2(&form1);
-    TForm3 form3(&form1);
-    TForm4 form4(form1.courseTable(), &form1);
-    TForm5 form5(&form1);
-    TForm6 form6(&form5);
-    form5.setDurationDialog(&form6);
-    TForm7 form7(&form1);
-    TAbout about(&form1);
-    form1.setDialogs({&form2, &form3, &form4, &form5, &form7, &about});
     form1.showMaximized();
     return QApplication::exec();
 }

@@ -3,11 +3,17 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 
 class BrowserView;
+class FindBar;
+class PagePrinter;
+class PrintDialogs;
+class QWebEngineDownloadRequest;
 
 // The page viewer of the main window. It offers the operations the program calls on it;
-// errors are thrown as std::runtime_error for the caller to swallow or report.
+// errors are thrown as std::runtime_error for the caller to swallow or report. Ctrl+F in the
+// viewer opens its find bar.
 class Browser final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +34,7 @@ public:
     static constexpr int kReadyStateComplete = 4;
 
     explicit Browser(QWidget* parent = nullptr);
+    ~Browser() override;
 
     // A web address, or a local file by its full path.
     void Navigate(const QString& address);
@@ -41,15 +48,30 @@ public:
     void FocusDocument();
 
     BrowserView* view() const { return view_; }
+    FindBar* findBar() const { return findBar_; }
+    PagePrinter* printer() const { return printer_; }
+    void setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs);
     QString currentAddress() const;
+    // The text size of the five-step scale last set, 2 being normal.
+    int textSizeLevel() const { return textSizeLevel_; }
 
     // Text sizes of the five-step scale, level 2 being normal.
     static int textSizePixels(int level);
 
 signals:
     void loadCompleted(bool ok);
+    // A page written by "save as" is complete, or failed.
+    void saveFinished(const QString& path, bool ok);
 
 private:
+    void setTextSize(int level);
+    void SaveAsDialog();
+    void OnDownloadRequested(QWebEngineDownloadRequest* request);
+    void OpenFindBar();
+
     BrowserView* view_;
+    FindBar* findBar_;
+    PagePrinter* printer_;
     int readyState_ = 0;
+    int textSizeLevel_ = 2;
 };

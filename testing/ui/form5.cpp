@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
+#include "app/shell/metafile.h"
 #include "app/shell/qstr.h"
 #include "testing/file_messages.h"
 #include "testing/run_texts.h"
@@ -57,7 +59,9 @@ std::string PictureError(const std::string& path) {
         return quiz::CannotOpenFileMessage(path, errno);
     }
     const QString suffix = QFileInfo(shell::toQ(path)).suffix();
-    if (!QImageReader::supportedImageFormats().contains(suffix.toLower().toLatin1()))
+    const QByteArray format = suffix.toLower().toLatin1();
+    if (format != "wmf" && format != "emf" &&
+        !QImageReader::supportedImageFormats().contains(format))
         return "Unknown picture file extension (." + shell::fromQ(suffix) + ")";
     return "Cannot open file \"" + quiz::FullPath(path) + "\". Файл повреждён или это не картинка";
 }
@@ -84,8 +88,14 @@ public:
     explicit QuestionPictures(PictureBox& box) : box_(box) {}
 
     void LoadPicture(const std::string& path) override {
-        QImageReader reader(shell::toQ(path));
-        const QImage image = reader.read();
+        QImage image;
+        QFile file(shell::toQ(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            QString ignored;
+            image = shell::isMetafile(bytes) ? shell::renderMetafile(bytes, &ignored)
+                                             : QImage::fromData(bytes);
+        }
         if (image.isNull()) throw std::runtime_error(PictureError(path));
         box_.setImage(image);
     }

@@ -1,0 +1,241 @@
+#include "admin/ui/form7.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "admin/ui/question_box.h"
+#include "app/shell/qstr.h"
+#include "app/tests/scripted_dialogs.h"
+#include "testing/question_file.h"
+
+namespace {
+
+using shell::Dialogs;
+
+// Types text as key presses; QTest's own typing knows only ASCII.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+class Form7Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        form_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* found = form_.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+
+    void fillAnswers() {
+        for (int k = 1; k <= 4; ++k) {
+            form_.findChild<QLineEdit*>(QStringLiteral("otvet%1").arg(k))
+                ->setText(QStringLiteral("Ответ %1").arg(k));
+            form_.findChild<QLineEdit*>(QStringLiteral("bal%1").arg(k))
+                ->setText(QString::number(k == 1 ? 5 : 0));
+        }
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    shell::testing::ScriptedDialogsGuard dialogs_;
+    TForm7 form_;
+};
+
+TEST_F(Form7Test, OpensWithNoFile) {
+    EXPECT_EQ(form_.windowTitle(), QStringLiteral("Редактор вопросов"));
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral(" "));
+    EXPECT_TRUE(child<QAction>("N2")->isEnabled());
+    EXPECT_TRUE(child<QAction>("N3")->isEnabled());
+    for (const char* name : {"N4", "N5", "N6"}) EXPECT_FALSE(child<QAction>(name)->isEnabled());
+    EXPECT_TRUE(child<QAction>("N7")->isEnabled());
+    EXPECT_FALSE(child<QuestionBox>("Memo1")->isEnabled());
+    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    EXPECT_FALSE(child<QLabel>("Image2")->isVisible());
+}
+
+TEST_F(Form7Test, MenuCaptionsAndShortcuts) {
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {"N2", "Создать", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {"N3", "Открыть ", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {"N4", "  Закрыть", {}},
+        {"N5", "Сохранить", QKeySequence(QStringLiteral("Shift+F12"))},
+        {"N6", "  Сохранить как..", {}},
+        {"N7", "  Выход", {}},
+    };
+    for (const auto& item : items) {
+        QAction* action = child<QAction>(item.name);
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption)) << item.name;
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.name;
+    }
+}
+
+TEST_F(Form7Test, WritesAQuestionWrappedAsTheBoxShowsIt) {
+    QTest::keyClick(&form_, Qt::Key_N, Qt::ControlModifier);
+    auto* memo = child<QuestionBox>("Memo1");
+    ASSERT_TRUE(memo->isEnabled());
+    EXPECT_EQ(form_.focusWidget(), memo);
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("1"));
+
+    const QString words = QStringLiteral(
+        "Какой регистр параллельного порта хранит байт, который выводится на линии данных "
+        "разъёма, и по какому адресу он расположен в адресном пространстве ввода-вывода");
+    typeText(memo, words);
+    fillAnswers();
+    click("BitBtn3");
+    ASSERT_TRUE(dialogs_->shown.empty()) << dialogs_->shown.front().text.toStdString();
+
+    const quiz::EditorQuestion& question = form_.editor().Questions().question(1);
+    QStringList stored;
+    for (const std::string& line : question.text)
+        if (!line.empty()) stored << shell::toQ(line);
+    EXPECT_GT(stored.size(), 1) << "the box wraps the text";
+    EXPECT_EQ(stored.join(u' '), words);
+    const QFontMetrics metrics(memo->font());
+    for (const QString& line : stored)
+        EXPECT_LE(metrics.horizontalAdvance(line), memo->viewport()->width()) << line.toStdString();
+    EXPECT_TRUE(child<QPushButton>("BitBtn4")->isEnabled());
+
+    dialogs_->files.push_back(path(QStringLiteral("вопросы.txt")));
+    QTest::keyClick(&form_, Qt::Key_F12, Qt::ShiftModifier);
+    const quiz::Lines written =
+        quiz::LoadQuestionLines(shell::fromQ(path(QStringLiteral("вопросы.txt"))));
+    ASSERT_GT(written.size(), 4u);
+    EXPECT_EQ(quiz::ReadEditorQuestions(written).question(1), question);
+}
+
+TEST_F(Form7Test, RefusalsShowTheirMessageOnTwoLines) {
+    trigger("N2");
+    auto* memo = child<QuestionBox>("Memo1");
+    memo->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11"));
+    fillAnswers();
+    click("BitBtn3");
+    EXPECT_EQ(dialogs_->texts("information"),
+              QStringList{QStringLiteral("Ошибка ввода данных.\nВ вопросе не может быть больше "
+                                         "10 строк.")});
+    EXPECT_TRUE(form_.editor().Questions().question(1).text[0].empty());
+
+    memo->setPlainText(QStringLiteral("Вопрос"));
+    child<QLineEdit>("bal2")->setText(QStringLiteral("два"));
+    click("BitBtn3");
+    EXPECT_EQ(dialogs_->texts("information").back(),
+              QStringLiteral("Ошибка ввода данных.\nВведите баллы цифрами."));
+}
+
+TEST_F(Form7Test, AddShowsANewEmptyQuestion) {
+    trigger("N2");
+    child<QuestionBox>("Memo1")->setPlainText(QStringLiteral("Первый"));
+    fillAnswers();
+    click("BitBtn3");
+    click("BitBtn4");
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QuestionBox>("Memo1")->toPlainText(), QString());
+    EXPECT_EQ(child<QLineEdit>("otvet1")->text(), QString());
+    EXPECT_TRUE(child<QPushButton>("BitBtn1")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("BitBtn4")->isEnabled());
+
+    click("BitBtn1");
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<QuestionBox>("Memo1")->toPlainText(), QStringLiteral("Первый"));
+    EXPECT_EQ(child<QLineEdit>("bal1")->text(), QStringLiteral("5"));
+}
+
+TEST_F(Form7Test, ShowsTheChosenPicture) {
+    QImage tall(100, 300, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    ASSERT_TRUE(tall.save(path(QStringLiteral("tall.png"))));
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(path(QStringLiteral("small.bmp"))));
+
+    trigger("N2");
+    dialogs_->files.push_back(path(QStringLiteral("tall.png")));
+    click("BitBtn5");
+    ASSERT_EQ(dialogs_->shown.size(), 1u);
+    EXPECT_EQ(dialogs_->shown[0].text, TForm7::pictureFilter());
+    auto* image = child<QLabel>("Image2");
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_FALSE(child<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(image->pixmap().height(), 137) << "taller than the box: scaled to fit";
+    EXPECT_NEAR(image->pixmap().width(), 46, 1) << "in proportion";
+    EXPECT_EQ(form_.editor().PendingPicture(), shell::fromQ(path(QStringLiteral("tall.png"))));
+
+    dialogs_->files.push_back(path(QStringLiteral("small.bmp")));
+    click("BitBtn5");
+    EXPECT_EQ(image->pixmap().size(), QSize(40, 30)) << "shown at its own size";
+}
+
+TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
+    quiz::SaveQuestionLines({"не картинка"}, shell::fromQ(path(QStringLiteral("fake.png"))));
+    trigger("N2");
+    dialogs_->files.push_back(path(QStringLiteral("fake.png")));
+    click("BitBtn5");
+    ASSERT_EQ(dialogs_->texts("error").size(), 1);
+    EXPECT_TRUE(dialogs_->texts("error")[0].startsWith(QStringLiteral("Картинку «")));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(form_.editor().PendingPicture(), "");
+}
+
+TEST_F(Form7Test, ExitAsksWithAFileOpenAndCloses) {
+    trigger("N2");
+    child<QuestionBox>("Memo1")->setPlainText(QStringLiteral("Вопрос"));
+    fillAnswers();
+    click("BitBtn3");
+
+    dialogs_->answers.push_back(Dialogs::Answer::Cancel);
+    trigger("N7");
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_EQ(dialogs_->texts("askSave"),
+              QStringList{QStringLiteral("Сохранить изменения в файле?")});
+
+    dialogs_->answers.push_back(Dialogs::Answer::No);
+    trigger("N7");
+    EXPECT_FALSE(form_.isVisible());
+
+    form_.show();
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral(" "));
+    EXPECT_TRUE(child<QAction>("N2")->isEnabled());
+    EXPECT_FALSE(child<QAction>("N4")->isEnabled());
+}
+
+TEST_F(Form7Test, EscapeDoesNotCloseButTheCloseBoxDoesWithoutAQuestion) {
+    trigger("N2");
+    child<QuestionBox>("Memo1")->setPlainText(QStringLiteral("Вопрос"));
+    fillAnswers();
+    click("BitBtn3");
+    QTest::keyClick(&form_, Qt::Key_Escape);
+    EXPECT_TRUE(form_.isVisible());
+    form_.close();
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+}  // namespace

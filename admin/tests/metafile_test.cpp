@@ -1,0 +1,177 @@
+#include "app/shell/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <initializer_list>
+
+#include "admin/ui/picture.h"
+
+namespace {
+
+// Little-endian bytes of metafile records, written by hand from the file layout.
+class Bytes {
+public:
+    Bytes& u16(int value) { return put(value, 2); }
+    Bytes& u32(qint64 value) { return put(value, 4); }
+    Bytes& u16s(std::initializer_list<int> values) {
+        for (int v : values) u16(v);
+        return *this;
+    }
+    Bytes& u32s(std::initializer_list<qint64> values) {
+        for (qint64 v : values) u32(v);
+        return *this;
+    }
+    Bytes& append(const QByteArray& more) {
+        bytes_ += more;
+        return *this;
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    Bytes& put(qint64 value, int size) {
+        for (int i = 0; i < size; ++i) bytes_.append(char(value >> (8 * i) & 0xFF));
+        return *this;
+    }
+    QByteArray bytes_;
+};
+
+QByteArray emfRecord(quint32 type, std::initializer_list<qint64> fields) {
+    return Bytes().u32(type).u32(8 + 4 * qint64(fields.size())).u32s(fields).bytes();
+}
+
+// 100 x 50 pixels: a red rectangle from (10,10) to (50,40), no outline.
+QByteArray redRectangleEmf() {
+    Bytes body;
+    body.append(emfRecord(39, {1, 0, 0x0000FF, 0}))  // CREATEBRUSHINDIRECT: solid red
+        .append(emfRecord(37, {1}))                  // SELECTOBJECT
+        .append(emfRecord(37, {0x80000008}))         // SELECTOBJECT: the stock null pen
+        .append(emfRecord(43, {10, 10, 50, 40}))     // RECTANGLE
+        .append(emfRecord(14, {0, 0, 20}));          // EOF
+    Bytes file;
+    file.u32s({1, 88, 0, 0, 99, 49, 0, 0, 2646, 1323, 0x464D4520, 0x10000})
+        .u32(88 + body.bytes().size())
+        .u32(6)
+        .u16s({2, 0})
+        .u32s({0, 0, 0, 1000, 500, 264, 132})
+        .append(body.bytes());
+    return file.bytes();
+}
+
+// 100 x 50 pixels: bold black text at (60,5) and a bitmap of a green and a blue pixel stretched
+// over (60,30)-(80,40).
+QByteArray textAndBitmapEmf() {
+    Bytes font;
+    font.u32s({82, 104, 2, quint32(-20), 0, 0, 0, 700, qint64(204) << 24, 0});
+    const QString face = QStringLiteral("DejaVu Sans");
+    for (int i = 0; i < 32; ++i) font.u16(i < face.size() ? face[i].unicode() : 0);
+    Bytes text;
+    text.u32s({84, 88, 0, 0, 99, 49, 1, 0, 0, 60, 5, 2, 76, 0, 0, 0, 0, 0, 80});
+    text.u16s({0x0416, u'!'}).u32s({12, 12});
+    Bytes bitmap;
+    bitmap.u32s({81, 128, 0, 0, 99, 49, 60, 30, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 20, 10});
+    bitmap.u32s({40, 2, 1}).u16s({1, 24}).u32s({0, 8, 0, 0, 0, 0});
+    bitmap.append(
+        QByteArray::fromHex("00ff00"
+                            "ff0000"
+                            "0000"));  // green, blue, padding
+    Bytes body;
+    body.append(font.bytes())
+        .append(emfRecord(37, {2}))
+        .append(emfRecord(24, {0}))  // SETTEXTCOLOR black
+        .append(emfRecord(18, {1}))  // SETBKMODE transparent
+        .append(text.bytes())
+        .append(bitmap.bytes())
+        .append(emfRecord(14, {0, 0, 20}));
+    Bytes file;
+    file.u32s({1, 88, 0, 0, 99, 49, 0, 0, 2646, 1323, 0x464D4520, 0x10000})
+        .u32(88 + body.bytes().size())
+        .u32(8)
+        .u16s({3, 0})
+        .u32s({0, 0, 0, 1000, 500, 264, 132})
+        .append(body.bytes());
+    return file.bytes();
+}
+
+QByteArray wmfRecord(int function, std::initializer_list<int> words) {
+    return Bytes().u32(3 + qint64(words.size())).u16(function).u16s(words).bytes();
+}
+
+// A placeable metafile of 1000 x 500 units at 1000 an inch (96 x 48 pixels) with a blue
+// ellipse in the middle, no outline.
+QByteArray blueEllipseWmf() {
+    Bytes body;
+    body.append(wmfRecord(0x02FC, {0, 0x0000, 0x00FF, 0}))  // CREATEBRUSHINDIRECT: blue
+        .append(wmfRecord(0x012D, {0}))                     // SELECTOBJECT
+        .append(wmfRecord(0x02FA, {5, 0, 0, 0, 0}))         // CREATEPENINDIRECT: null pen
+        .append(wmfRecord(0x012D, {1}))
+        .append(wmfRecord(0x020B, {0, 0}))                // SETWINDOWORG
+        .append(wmfRecord(0x020C, {500, 1000}))           // SETWINDOWEXT (y, x)
+        .append(wmfRecord(0x0418, {400, 900, 100, 100}))  // ELLIPSE (bottom, right, top, left)
+        .append(wmfRecord(0x0000, {}));
+    Bytes file;
+    file.u32(0x9AC6CDD7).u16s({0, 0, 0, 1000, 500, 1000}).u32(0).u16(0);
+    file.u16s({1, 9, 0x0300}).u32(9 + body.bytes().size() / 2).u16(2).u32(8).u16(0);
+    file.append(body.bytes());
+    return file.bytes();
+}
+
+TEST(Metafile, DrawsAnEnhancedMetafile) {
+    const QByteArray emf = redRectangleEmf();
+    ASSERT_TRUE(shell::isMetafile(emf));
+    QString problem;
+    const QImage image = shell::renderMetafile(emf, &problem);
+    ASSERT_FALSE(image.isNull()) << problem.toStdString();
+    EXPECT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(80, 25).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0);
+}
+
+TEST(Metafile, DrawsTextAndBitmaps) {
+    QString problem;
+    const QImage image = shell::renderMetafile(textAndBitmapEmf(), &problem);
+    ASSERT_FALSE(image.isNull()) << problem.toStdString();
+    EXPECT_EQ(image.pixelColor(64, 35), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(76, 35), QColor(Qt::blue));
+    int inked = 0;
+    for (int y = 5; y < 28; ++y)
+        for (int x = 60; x < 100; ++x) inked += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the text is drawn below and right of its reference point";
+    for (int x = 0; x < 58; ++x) EXPECT_EQ(image.pixelColor(x, 15).alpha(), 0) << x;
+}
+
+TEST(Metafile, DrawsAPlaceableWindowsMetafile) {
+    const QByteArray wmf = blueEllipseWmf();
+    ASSERT_TRUE(shell::isMetafile(wmf));
+    QString problem;
+    const QImage image = shell::renderMetafile(wmf, &problem);
+    ASSERT_FALSE(image.isNull()) << problem.toStdString();
+    EXPECT_EQ(image.size(), QSize(96, 48));
+    EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(5, 24).alpha(), 0) << "left of the ellipse";
+}
+
+TEST(Metafile, RefusesABrokenFile) {
+    QString problem;
+    EXPECT_TRUE(shell::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
+    EXPECT_EQ(problem, QStringLiteral("метафайл повреждён"));
+    EXPECT_FALSE(shell::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
+}
+
+TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("схема.wmf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(blueEllipseWmf());
+    file.close();
+    QString problem;
+    const QPixmap picture = admin::ui::loadPicture(path, QSize(225, 137), &problem);
+    ASSERT_FALSE(picture.isNull()) << problem.toStdString();
+    EXPECT_EQ(picture.size(), QSize(96, 48));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace shell {
+
+// Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF),
+// told by their contents.
+bool isMetafile(const QByteArray& bytes);
+
+// The picture a metafile draws, at the size its header gives (96 pixels an inch), on a
+// transparent ground. A null image, with `problem` saying why in Russian, when the bytes are not
+// a metafile that can be drawn.
+QImage renderMetafile(const QByteArray& bytes, QString* problem);
+
+}  // namespace shell

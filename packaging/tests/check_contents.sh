@@ -1,0 +1,80 @@
+#!/bin/bash
+# Checks the package built by build_package.sh: control fields and dependencies, the file list
+# with owners and modes, the desktop entry, the icons and the AppStream metadata.
+# Usage: check_contents.sh WORK_DIR
+set -euo pipefail
+work=$1
+deb=$work/velorna.deb root=$work/root
+id=org.velorna.Velorna
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == velorna ]] || fail "Package is $(field Package)"
+[[ $(field Section) == education ]] || fail "Section is $(field Section)"
+depends=$(field Depends)
+echo "Depends: $depends"
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 \
+               libqt6webenginecore6-bin libqt6svg6 fonts-dejavu-core; do
+  [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package"
+done
+grep -qx "/opt/velorna/Info/table.dbf" "$work/control/conffiles" ||
+  fail "the course table is not a conffile"
+
+# Every entry of the data archive, as "mode owner path[ -> target]".
+listing=$(dpkg-deb -c "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ')
+entry() { grep -Fqx -- "$1" <<<"$listing" || fail "no entry '$1'"; }
+entry "-rwxr-xr-x root/root ./opt/velorna/velorna"
+entry "drwxr-xr-x root/root ./opt/velorna/Info/"
+entry "-rw-r--r-- root/root ./opt/velorna/Info/table.dbf"
+entry "-rw-r--r-- root/root ./opt/velorna/Info/index.html"
+entry "lrwxrwxrwx root/root ./usr/bin/velorna -> /opt/velorna/velorna"
+entry "-rw-r--r-- root/root ./usr/share/applications/$id.desktop"
+entry "-rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"
+entry "-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/$id.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  entry "-rw-r--r-- root/root ./$png"
+  [[ -f $root/$png ]] && { file -b "$root/$png" | grep -q "PNG image data, $size x $size" ||
+    fail "$png is not a $size x $size PNG"; }
+done
+while read -r mode owner path _; do
+  [[ $owner == root/root ]] || fail "$path belongs to $owner"
+  [[ ${mode:0:1} == l || ${mode:5:1} != w && ${mode:8:1} != w ]] || fail "$path is writable by others: $mode"
+  case $path in
+    ./ | ./opt/ | ./opt/velorna/* | ./usr/ | ./usr/bin/ | ./usr/bin/velorna | ./usr/share/ | \
+    ./usr/share/applications/* | ./usr/share/metainfo/* | ./usr/share/icons/*) ;;
+    *) fail "unexpected entry $path" ;;
+  esac
+done <<<"$listing"
+# The sample tests name their pictures by full path: where the package puts them.
+question_files=("$root"/opt/velorna/Info/tests/*.txt)
+[[ -f ${question_files[0]} ]] || fail "no sample tests in Info/tests"
+pictures=$(cat "${question_files[@]}" | tr -d '\r' | grep -a '^/.' || true)
+[[ -n $pictures ]] || fail "the sample tests name no pictures"
+while read -r picture; do
+  [[ -z $picture || ($picture == /opt/velorna/Info/* && -f $root$picture) ]] ||
+    fail "a sample test names $picture, which the package lacks"
+done <<<"$pictures"
+
+# The program is the only executable: no test or build tool is shipped.
+executables=$(cd "$root" && find . -type f -perm /111 | sort)
+[[ $executables == ./opt/velorna/velorna ]] || fail "executables shipped: $(echo $executables)"
+file -b "$root/opt/velorna/velorna" | grep -q '^ELF.*, stripped' || fail "the program is not a stripped ELF"
+
+desktop=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+desktop_key() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(desktop_key 'Name\[ru\]') == Велорна ]] || fail "Name[ru] is '$(desktop_key 'Name\[ru\]')'"
+[[ $(desktop_key Icon) == "$id" ]] || fail "Icon is '$(desktop_key Icon)'"
+[[ ";$(desktop_key Categories)" == *";Education;"* ]] || fail "Categories lack Education"
+command=$(desktop_key Exec)
+[[ -L $root/usr/bin/${command%% *} ]] || fail "Exec '$command' is not the launcher in /usr/bin"
+
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli rejects $id.metainfo.xml"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+  "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo does not launch $id.desktop"
+
+(( failures == 0 )) || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "package contents as expected"
