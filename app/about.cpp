@@ -21,8 +21,7 @@ QLabel* teal(const QString& text, const QString& family, int pixels, QWidget* pa
 }  // namespace
 
 TAbout::TAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      picture_(QStringLiteral(":/about/picture.jpg")) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("О программе"));
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(192, 192, 192)));
@@ -70,6 +69,9 @@ void TAbout::resizeEvent(QResizeEvent* event) {
 }
 
 void TAbout::scalePicture() {
+    if (!isVisible()) return;
+    // Decoded on first showing, so that it costs the program's start nothing.
+    if (picture_.isNull()) picture_.load(QStringLiteral(":/about/picture.jpg"));
     pictureLabel_->setPixmap(picture_.scaled(pictureLabel_->size(), Qt::KeepAspectRatio,
                                              Qt::SmoothTransformation));
 }

@@ -367,6 +367,12 @@ void MacMetalStyle::drawMenuItem(const QStyleOption* option, QPainter* painter,
     }
 }
 
+// The menu bar draws its items in its own font (a window may make it bold); measuring them in
+// the action's font would cut the wider text off.
+QFont MacMetalStyle::menuBarFont(const QStyleOptionMenuItem* item, const QWidget* widget) {
+    return widget ? widget->font() : item->font;
+}
+
 void MacMetalStyle::drawMenuBarItem(const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
@@ -379,7 +385,8 @@ void MacMetalStyle::drawMenuBarItem(const QStyleOption* option, QPainter* painte
     const QColor text = !enabled ? item->palette.color(QPalette::Disabled, QPalette::WindowText)
                         : active ? QColor(Qt::white)
                                  : item->palette.color(QPalette::WindowText);
-    const QFontMetrics metrics(item->font);
+    const QFont font = menuBarFont(item, widget);
+    const QFontMetrics metrics(font);
     const int textWidth = metrics.horizontalAdvance(QString(item->text).remove(u'&'));
     const bool hasIcon = !item->icon.isNull();
     const int contentWidth = textWidth + (hasIcon ? kMenuIconWidth + kMenuBarIconGap : 0);
@@ -393,6 +400,7 @@ void MacMetalStyle::drawMenuBarItem(const QStyleOption* option, QPainter* painte
     }
     painter->save();
     painter->setPen(text);
+    painter->setFont(font);
     int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
     flags |= proxy()->styleHint(SH_UnderlineShortcut, item, widget) ? Qt::TextShowMnemonic
                                                                     : Qt::TextHideMnemonic;
@@ -423,7 +431,7 @@ QSize MacMetalStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
         case CT_MenuBarItem: {
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (!item || item->menuItemType == QStyleOptionMenuItem::Separator) break;
-            const QFontMetrics metrics(item->font);
+            const QFontMetrics metrics(menuBarFont(item, widget));
             int width = metrics.horizontalAdvance(QString(item->text).remove(u'&'));
             if (!item->icon.isNull()) width += kMenuIconWidth + kMenuBarIconGap;
             return {width + 16, std::max(metrics.height(), kMenuIconWidth) + 10};

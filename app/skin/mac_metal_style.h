@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionMenuItem;
+
 namespace skin {
 
 // The program's own look, "MacMetal (internal)": brushed-metal greys, rounded buttons, and
@@ -34,6 +36,7 @@ private:
     void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawMenuBarItem(const QStyleOption* option, QPainter* painter,
                          const QWidget* widget) const;
+    static QFont menuBarFont(const QStyleOptionMenuItem* item, const QWidget* widget);
 };
 
 // Installs the skin and its palette on the whole application.

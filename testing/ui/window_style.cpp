@@ -14,14 +14,17 @@ void ApplyWindowStyle(QWidget& window) {
 
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    palette.setColor(QPalette::WindowText, Qt::black);
+    // Disabled text keeps the palette's grey, so that a disabled menu or label looks disabled.
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, Qt::black);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 }
 
 void MakeNavy(QWidget& widget) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     widget.setPalette(palette);
 }
 

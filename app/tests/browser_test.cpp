@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "app/browser/browser.h"
+#include "app/browser/browser_view.h"
+
+namespace {
+
+QString pageText(Browser& browser) {
+    QString text;
+    bool done = false;
+    browser.view()->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                          [&](const QVariant& result) {
+                                              text = result.toString();
+                                              done = true;
+                                          });
+    for (int i = 0; i < 200 && !done; ++i) QTest::qWait(25);
+    return text.trimmed();
+}
+
+struct CharsetCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class BrowserCharset : public ::testing::TestWithParam<CharsetCase> {};
+
+// Course pages made for this textbook carry no charset and are Windows-1251; a declared charset
+// still wins.
+TEST_P(BrowserCharset, ReadsThePageInItsEncoding) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes);
+    file.close();
+
+    Browser browser;
+    QSignalSpy loaded(&browser, &Browser::loadCompleted);
+    browser.Navigate(path);
+    EXPECT_EQ(browser.ReadyState(), Browser::kReadyStateLoading);
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_EQ(browser.ReadyState(), Browser::kReadyStateComplete);
+    EXPECT_EQ(pageText(browser), QStringLiteral("Порт"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BrowserCharset,
+    ::testing::Values(
+        CharsetCase{"Undeclared1251", QByteArray("<html><body>\xCF\xEE\xF0\xF2</body></html>")},
+        CharsetCase{"DeclaredUtf8",
+                    QByteArray("<html><head><meta charset=\"utf-8\"></head><body>"
+                               "\xD0\x9F\xD0\xBE\xD1\x80\xD1\x82</body></html>")}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(BrowserHistory, GoingWhereThereIsNoPageIsAnError) {
+    Browser browser;
+    EXPECT_THROW(browser.GoBack(), std::runtime_error);
+    EXPECT_THROW(browser.GoForward(), std::runtime_error);
+}
+
+}  // namespace
