@@ -120,6 +120,10 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
         target = std::filesystem::weakly_canonical(target, ignored);
     if (target.empty()) target = path;
 
+    // Renaming over the old file would replace a file the user may not write.
+    if (std::filesystem::exists(target, ignored) && sys::Active().access(target.c_str(), W_OK) != 0)
+        throw QuestionFileError(CannotCreateFileMessage(path, errno));
+
     std::filesystem::path sibling;
     const int fd = CreateSibling(target, sibling);
     if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));

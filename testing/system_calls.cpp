@@ -13,7 +13,7 @@ int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, fla
 }  // namespace
 
 Calls& Active() {
-    static Calls calls{OpenFile, ::write, ::fchmod, ::fsync, ::close, ::rename};
+    static Calls calls{::access, OpenFile, ::write, ::fchmod, ::fsync, ::close, ::rename};
     return calls;
 }
 

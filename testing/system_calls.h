@@ -9,6 +9,7 @@
 namespace quiz::sys {
 
 struct Calls {
+    int (*access)(const char* path, int mode);
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*write)(int fd, const void* data, std::size_t size);
     int (*fchmod)(int fd, mode_t mode);

@@ -18,6 +18,10 @@ InjectedFault::InjectedFault(int failAt) : failAt_(failAt) {
     current = this;
     sys::Calls& calls = sys::Active();
     real = calls;
+    // A file the user may not write.
+    calls.access = [](const char* path, int mode) {
+        return ShouldFail("access", EACCES) ? -1 : real.access(path, mode);
+    };
     // A folder that cannot be written to.
     calls.open = [](const char* path, int flags, mode_t mode) {
         return ShouldFail("open", EACCES) ? -1 : real.open(path, flags, mode);
