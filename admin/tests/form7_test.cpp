@@ -238,4 +238,20 @@ TEST_F(Form7Test, EscapeDoesNotCloseButTheCloseBoxDoesWithoutAQuestion) {
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
+TEST_F(Form7Test, EnterInAFieldPressesNoButton) {
+    trigger("N2");
+    child<QuestionBox>("Memo1")->setPlainText(QStringLiteral("Первый"));
+    fillAnswers();
+    click("BitBtn3");
+    click("BitBtn4");
+    ASSERT_TRUE(child<QPushButton>("BitBtn1")->isEnabled());
+    auto* answer = child<QLineEdit>("otvet1");
+    answer->setFocus();
+    answer->setText(QStringLiteral("Набрано"));
+    QTest::keyClick(answer, Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("2"));
+    EXPECT_EQ(answer->text(), QStringLiteral("Набрано"));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
 }  // namespace

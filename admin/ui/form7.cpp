@@ -40,6 +40,8 @@ QPushButton* button(const QString& name, const QString& text, const QRect& geome
     auto* result = new QPushButton(text, parent);
     result->setObjectName(name);
     result->setGeometry(geometry);
+    // Enter in a field must not press a button: "< Назад" would drop what was typed.
+    result->setAutoDefault(false);
     return result;
 }
 
