@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/shell/save_prompt.h"
+
 namespace shell {
 namespace {
 
@@ -23,14 +25,10 @@ public:
     }
     Answer askSave(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
-        // Added in this order so that they stand No, OK, Cancel.
-        QAbstractButton* no = box.addButton(QMessageBox::No);
-        QPushButton* ok = box.addButton(QMessageBox::Ok);
-        box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(ok);
+        const SavePromptButtons buttons = addSavePromptButtons(box);
         box.exec();
-        if (box.clickedButton() == static_cast<QAbstractButton*>(ok)) return Answer::Ok;
-        if (box.clickedButton() == no) return Answer::No;
+        if (box.clickedButton() == buttons.ok) return Answer::Ok;
+        if (box.clickedButton() == buttons.no) return Answer::No;
         return Answer::Cancel;
     }
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) override {

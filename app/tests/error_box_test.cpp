@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "app/shell/error_box.h"
+#include "app/shell/save_prompt.h"
 #include "app/tests/scripted_dialogs.h"
 
 namespace {
@@ -39,6 +44,24 @@ TEST(GuardedHandler, ShowsTheEscapedErrorInTheStandardBoxAndGoesOn) {
     EXPECT_EQ(dialogs->shown[0].kind, "error");
     EXPECT_EQ(dialogs->shown[0].title, QStringLiteral("Велорна"));
     EXPECT_EQ(dialogs->shown[0].text, QStringLiteral("Нет строки с индексом 3."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SavePrompt, ButtonsStandNoOkCancelWithOkTheDefault) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Велорна"), QStringLiteral("Сохранить?"));
+    const shell::SavePromptButtons buttons = shell::addSavePromptButtons(box);
+    box.show();
+    QCoreApplication::processEvents();
+    const auto x = [&box](QAbstractButton* button) {
+        return button->mapTo(&box, QPoint(0, 0)).x();
+    };
+    EXPECT_LT(x(buttons.no), x(buttons.ok));
+    EXPECT_LT(x(buttons.ok), x(buttons.cancel));
+    EXPECT_EQ(box.defaultButton(), buttons.ok);
+    EXPECT_EQ(box.escapeButton(), buttons.cancel);
 }
 
 }  // namespace
