@@ -244,6 +244,16 @@ TEST_F(ViewerCommandsTest, CopyLinkPutsTheNodesAddressOnTheClipboard) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/"));
 }
 
+// The right button opens the tree's pop-up menu; it selects nothing, so it opens no page.
+TEST_F(ViewerCommandsTest, ARightClickOnANodeOpensNotItsPage) {
+    auto window = makeWindow();
+    QTreeWidget* tree = window->treeView();
+    const QRect node = tree->visualItemRect(tree->topLevelItem(3));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, node.center());
+    EXPECT_EQ(window->pageState().shownIndex, 0);
+    EXPECT_TRUE(externallyOpened_.isEmpty());
+}
+
 TEST(SystemBrowserTest, ALauncherThatCannotStartIsReported) {
     const QByteArray path = qgetenv("PATH");
     const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
