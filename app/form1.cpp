@@ -329,6 +329,9 @@ void TForm1::TreeviewDownLoad(const std::string& key) {
 void TForm1::bindTree() {
     const QSignalBlocker blocker(TreeView1);
     TreeView1->clear();
+    // Marks "no current node" as chosen, so that the tree taking the focus does not make its
+    // first node current and open its page.
+    TreeView1->setCurrentIndex(QModelIndex());
     std::vector<QTreeWidgetItem*> items(contents_.Count(), nullptr);
     for (int index = 0; index < static_cast<int>(contents_.Count()); ++index) {
         const int parent = contents_.Parent(index);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QWebEngineSettings>
 
 #include "app/tests/main_window_fixture.h"
@@ -252,6 +253,32 @@ TEST_F(ViewerCommandsTest, ARightClickOnANodeOpensNotItsPage) {
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, node.center());
     EXPECT_EQ(window->pageState().shownIndex, 0);
     EXPECT_TRUE(externallyOpened_.isEmpty());
+}
+
+// A refilled tree has no current node; the focus coming back to it must not pick its first node
+// and so open that node's page.
+TEST_F(ViewerCommandsTest, TheWindowGettingTheFocusBackAfterARefillOpensNoPage) {
+    auto window = makeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->treeView()->setFocus(Qt::ActiveWindowFocusReason);
+    select(*window, 3);
+    ASSERT_EQ(window->pageState().shownIndex, 3);
+    window->TreeviewDownLoad("Teory");
+    QDialog other;  // another window takes the focus for a while
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->treeView()->hasFocus());
+    EXPECT_EQ(window->pageState().shownIndex, 3);
+    // The keys still move through the tree from its first node on.
+    QTest::keyClick(window->treeView(), Qt::Key_Down);
+    EXPECT_EQ(window->pageState().shownIndex, 0);
+    QTest::keyClick(window->treeView(), Qt::Key_Down);
+    EXPECT_EQ(window->pageState().shownIndex, 1);
 }
 
 TEST(SystemBrowserTest, ALauncherThatCannotStartIsReported) {
