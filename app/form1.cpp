@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +31,31 @@
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 #include "testing/ui/form5.h"
+
+namespace {
+
+// The right mouse button only opens the contents tree's pop-up menu: it moves no selection, so
+// it opens no page.
+class RightButtonSelectsNothing final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), externalBrowser_(makeSystemBrowser()) {
@@ -228,6 +254,7 @@ void TForm1::createCentralArea() {
     TreeView1->setFont(treeFont);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView1->viewport()->installEventFilter(new RightButtonSelectsNothing(TreeView1));
     QPalette treePalette = TreeView1->palette();
     treePalette.setColor(QPalette::Base, Qt::white);
     treePalette.setColor(QPalette::Text, Qt::black);
@@ -302,6 +329,9 @@ void TForm1::TreeviewDownLoad(const std::string& key) {
 void TForm1::bindTree() {
     const QSignalBlocker blocker(TreeView1);
     TreeView1->clear();
+    // Marks "no current node" as chosen, so that the tree taking the focus does not make its
+    // first node current and open its page.
+    TreeView1->setCurrentIndex(QModelIndex());
     std::vector<QTreeWidgetItem*> items(contents_.Count(), nullptr);
     for (int index = 0; index < static_cast<int>(contents_.Count()); ++index) {
         const int parent = contents_.Parent(index);

@@ -7,7 +7,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <array>
 #include <stdexcept>
 
@@ -67,7 +66,8 @@ int Browser::textSizePixels(int level) {
 }
 
 void Browser::setTextSize(int level) {
-    view_->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, textSizePixels(level));
+    // A zoom of the page, so that fonts the page gives in pixels grow too.
+    view_->setZoomFactor(static_cast<double>(textSizePixels(level)) / textSizePixels(2));
     textSizeLevel_ = level;
 }
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QWebEngineSettings>
+#include <QDialog>
 
 #include "app/tests/main_window_fixture.h"
 
@@ -8,6 +8,7 @@ namespace {
 
 using viewer_testing::MainWindowFixture;
 using viewer_testing::waitUntil;
+using viewer_testing::writeFile;
 
 class ViewerCommandsTest : public MainWindowFixture {};
 
@@ -74,22 +75,33 @@ TEST_F(ViewerCommandsTest, BackRightAfterStartDoesNothingThenBackAndForwardMoveI
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
+// The course pages give their fonts in pixels: the text size must reach those too.
 TEST_F(ViewerCommandsTest, FontButtonAlternatesTheLargestAndTheNormalTextSize) {
+    writeFile(programDir_ + "Info/index.html",
+              "<html><body style='margin:0'><p id='text' style='font:16px/1 sans-serif;"
+              "margin:0'>Текст</p></body></html>");
     auto window = makeWindow();
-    QWebEngineSettings* settings = window->browser()->view()->settings();
+    ASSERT_TRUE(waitForPage(window->browser()));
+    const auto shownHeight = [&] {
+        return evaluate(window->browser(),
+                        QStringLiteral("document.getElementById('text').getBoundingClientRect()"
+                                       ".height * window.devicePixelRatio"))
+            .toDouble();
+    };
     EXPECT_EQ(window->zoomLevel(), 2);
-    const int normal = settings->fontSize(QWebEngineSettings::DefaultFontSize);
+    const double normal = shownHeight();
+    ASSERT_GT(normal, 0.0);
     std::vector<int> levels;
-    std::vector<int> sizes;
+    std::vector<bool> larger;
     for (int press = 0; press < 3; ++press) {
         button(*window, "ToolButton4")->click();
         levels.push_back(window->zoomLevel());
-        sizes.push_back(settings->fontSize(QWebEngineSettings::DefaultFontSize));
+        QTest::qWait(200);
+        larger.push_back(shownHeight() > normal * 1.2);
     }
     EXPECT_EQ(levels, (std::vector<int>{4, 2, 4}));
     EXPECT_EQ(window->browser()->textSizeLevel(), 4);
-    EXPECT_EQ(sizes,
-              (std::vector<int>{Browser::textSizePixels(4), normal, Browser::textSizePixels(4)}));
+    EXPECT_EQ(larger, (std::vector<bool>{true, false, true}));
     // Five steps, each larger than the one before.
     for (int level = 1; level < 5; ++level)
         EXPECT_GT(Browser::textSizePixels(level), Browser::textSizePixels(level - 1));
@@ -242,6 +254,42 @@ TEST_F(ViewerCommandsTest, CopyLinkPutsTheNodesAddressOnTheClipboard) {
     select(*window, 4);
     action(*window, "N86")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/"));
+}
+
+// The right button opens the tree's pop-up menu; it selects nothing, so it opens no page.
+TEST_F(ViewerCommandsTest, ARightClickOnANodeOpensNotItsPage) {
+    auto window = makeWindow();
+    QTreeWidget* tree = window->treeView();
+    const QRect node = tree->visualItemRect(tree->topLevelItem(3));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, node.center());
+    EXPECT_EQ(window->pageState().shownIndex, 0);
+    EXPECT_TRUE(externallyOpened_.isEmpty());
+}
+
+// A refilled tree has no current node; the focus coming back to it must not pick its first node
+// and so open that node's page.
+TEST_F(ViewerCommandsTest, TheWindowGettingTheFocusBackAfterARefillOpensNoPage) {
+    auto window = makeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->treeView()->setFocus(Qt::ActiveWindowFocusReason);
+    select(*window, 3);
+    ASSERT_EQ(window->pageState().shownIndex, 3);
+    window->TreeviewDownLoad("Teory");
+    QDialog other;  // another window takes the focus for a while
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->treeView()->hasFocus());
+    EXPECT_EQ(window->pageState().shownIndex, 3);
+    // The keys still move through the tree from its first node on.
+    QTest::keyClick(window->treeView(), Qt::Key_Down);
+    EXPECT_EQ(window->pageState().shownIndex, 0);
+    QTest::keyClick(window->treeView(), Qt::Key_Down);
+    EXPECT_EQ(window->pageState().shownIndex, 1);
 }
 
 TEST(SystemBrowserTest, ALauncherThatCannotStartIsReported) {
