@@ -72,6 +72,6 @@ void TAbout::scalePicture() {
     if (!isVisible()) return;
     // Decoded on first showing, so that it costs the program's start nothing.
     if (picture_.isNull()) picture_.load(QStringLiteral(":/about/picture.jpg"));
-    pictureLabel_->setPixmap(picture_.scaled(pictureLabel_->size(), Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation));
+    pictureLabel_->setPixmap(
+        picture_.scaled(pictureLabel_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -210,7 +210,8 @@ void TForm1::createToolBar() {
     ToolBar1->setFont(captionFont);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-    QToolButton* ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Меню"), 5);
+    QToolButton* ToolButton5 =
+        addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("Меню"), 5);
     ToolButton5->setMenu(PopupMenu3);
     ToolButton5->setPopupMode(QToolButton::InstantPopup);
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("Назад"), 0);
@@ -223,14 +224,16 @@ void TForm1::createToolBar() {
     connect(ToolButton8, &QToolButton::clicked, this, [this] {
         if (dialogs_.form2) dialogs_.form2->exec();
     });
-    QToolButton* ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("Поиск"), 81);
+    QToolButton* ToolButton2 =
+        addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("Поиск"), 81);
     connect(ToolButton2, &QToolButton::clicked, this, [this] {
         if (dialogs_.form3) dialogs_.form3->exec();
     });
     QToolButton* ToolButton10 =
         addToolButton(QStringLiteral("ToolButton10"), QStringLiteral("О программе"), 65);
     connect(ToolButton10, &QToolButton::clicked, this, &TForm1::showAbout);
-    QToolButton* ToolButton11 = addToolButton(QStringLiteral("ToolButton11"), QStringLiteral("Выход"), 53);
+    QToolButton* ToolButton11 =
+        addToolButton(QStringLiteral("ToolButton11"), QStringLiteral("Выход"), 53);
     connect(ToolButton11, &QToolButton::clicked, this, &TForm1::ToolButton11Click);
 }
 
@@ -259,10 +262,9 @@ void TForm1::createCentralArea() {
     treePalette.setColor(QPalette::Base, Qt::white);
     treePalette.setColor(QPalette::Text, Qt::black);
     TreeView1->setPalette(treePalette);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) {
-                shell::guarded(this, [this, current] { TreeView1Change(current); });
-            });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        shell::guarded(this, [this, current] { TreeView1Change(current); });
+    });
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this] { shell::guarded(this, [this] { TreeView1Click(); }); });
 

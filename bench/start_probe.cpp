@@ -20,9 +20,10 @@ void report() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%lld %ld\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                usage.ru_maxrss);
+    std::printf(
+        "%lld %ld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+        usage.ru_maxrss);
     std::fflush(stdout);
     QTimer::singleShot(0, qApp, &QApplication::quit);
 }

@@ -98,8 +98,8 @@ public:
     // file under a header lock, re-reading the record count from the file). Cancel drops the
     // buffer. Edit takes the record as the file holds it now. A text that CP866 cannot hold, or
     // one that does not fit, throws TableError and leaves the buffer as it was; a failed Post
-    // leaves the table in its edit state. Edit on an empty table appends. On a read-only table every
-    // change throws TableError saying why, and nothing changes.
+    // leaves the table in its edit state. Edit on an empty table appends. On a read-only table
+    // every change throws TableError saying why, and nothing changes.
     TableState State() const;
     bool Modified() const;  // the edit buffer differs from the record
     void Edit();

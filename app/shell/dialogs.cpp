@@ -19,8 +19,8 @@ public:
         box.exec();
     }
     Answer confirm(QWidget* parent, const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, title, text,
-                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        parent);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
     Answer askSave(QWidget* parent, const QString& title, const QString& text) override {

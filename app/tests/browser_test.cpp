@@ -1,3 +1,5 @@
+#include "app/browser/browser.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -6,7 +8,6 @@
 #include <QTest>
 #include <QWebEnginePage>
 
-#include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
 
 namespace {
@@ -53,9 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, BrowserCharset,
     ::testing::Values(
         CharsetCase{"Undeclared1251", QByteArray("<html><body>\xCF\xEE\xF0\xF2</body></html>")},
-        CharsetCase{"DeclaredUtf8",
-                    QByteArray("<html><head><meta charset=\"utf-8\"></head><body>"
-                               "\xD0\x9F\xD0\xBE\xD1\x80\xD1\x82</body></html>")}),
+        CharsetCase{"DeclaredUtf8", QByteArray("<html><head><meta charset=\"utf-8\"></head><body>"
+                                               "\xD0\x9F\xD0\xBE\xD1\x80\xD1\x82</body></html>")}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(BrowserHistory, GoingWhereThereIsNoPageIsAnError) {

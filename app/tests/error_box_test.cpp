@@ -1,10 +1,11 @@
+#include "app/shell/error_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/shell/error_box.h"
 #include "app/shell/save_prompt.h"
 #include "app/tests/scripted_dialogs.h"
 
@@ -26,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxText,
     ::testing::Values(FullStopCase{"Файл не найден", "Файл не найден."},
                       FullStopCase{"Готово.", "Готово."},
-                      FullStopCase{"Ошибка!", "Ошибка!"},     // '!' sorts before '.'
+                      FullStopCase{"Ошибка!", "Ошибка!"},        // '!' sorts before '.'
                       FullStopCase{"Строка (7)", "Строка (7)"},  // ')' too
                       FullStopCase{"a-", "a-"}, FullStopCase{"value 5", "value 5."},
                       FullStopCase{"Path /tmp/", "Path /tmp/."},  // '/' sorts after '.'

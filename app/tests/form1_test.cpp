@@ -1,3 +1,5 @@
+#include "app/form1.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,7 +12,6 @@
 #include <QUrl>
 
 #include "app/browser/browser.h"
-#include "app/form1.h"
 #include "app/shell/qstr.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
@@ -78,7 +79,8 @@ protected:
 
     static QStringList topTitles(const QTreeWidget* tree) {
         QStringList titles;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) titles << tree->topLevelItem(i)->text(0);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            titles << tree->topLevelItem(i)->text(0);
         return titles;
     }
 
@@ -99,8 +101,7 @@ TEST_F(MainWindowTest, StartsOnTheStartPageWithTheTheoryTree) {
     EXPECT_EQ(window->pageState().currentSection, "Teory");
     EXPECT_EQ(window->pageState().shownIndex, 0);
     EXPECT_TRUE(window->pageState().currentUrl.empty());
-    EXPECT_EQ(waitForPage(window->browser()),
-              QUrl::fromLocalFile(programDir_ + "Info/index.html"));
+    EXPECT_EQ(waitForPage(window->browser()), QUrl::fromLocalFile(programDir_ + "Info/index.html"));
     EXPECT_EQ(topTitles(window->treeView()),
               (QStringList{QStringLiteral("Введение"), QStringLiteral("Параллельный порт")}));
     EXPECT_EQ(window->treeView()->topLevelItem(1)->child(0)->text(0), QStringLiteral("Разъём LPT"));

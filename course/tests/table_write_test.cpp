@@ -1,8 +1,8 @@
 // Creating, editing, appending, marking and packing, checked against the bytes on disk.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
