@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +14,7 @@
 #include "admin/ui/topic_grid.h"
 #include "app/form1.h"
 #include "app/shell/qstr.h"
+#include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 
@@ -25,14 +23,7 @@ namespace {
 class AdminMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        const QString programDir = dir_.path() + u'/';
-        ASSERT_TRUE(QDir(programDir).mkpath(QStringLiteral("Info")));
-        QFile page(programDir + "Info/index.html");
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><body>Start</body></html>");
-        page.close();
-        tablePath_ = shell::fromQ(programDir) + "Info/table.dbf";
+        tablePath_ = folder_.tablePath();
         course::Table table;
         table.Open(tablePath_);
         for (const char* title : {"Введение", "Параллельный порт"}) {
@@ -42,7 +33,7 @@ protected:
         }
         table.Close();
 
-        window_ = std::make_unique<TForm1>(MainWindowOptions{programDir, true});
+        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true});
         form4_ = std::make_unique<TForm4>(window_->courseTable(), window_.get());
         form7_ = std::make_unique<TForm7>(window_.get());
         window_->setDialogs({nullptr, nullptr, form4_.get(), nullptr, form7_.get(), nullptr});
@@ -75,7 +66,7 @@ protected:
         item->trigger();
     }
 
-    QTemporaryDir dir_;
+    shell::testing::ProgramFolder folder_;
     std::string tablePath_;
     shell::testing::ScriptedDialogsGuard dialogs_;
     std::unique_ptr<TForm1> window_;

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "app/browser/browser.h"
 #include "app/form1.h"
 #include "app/shell/qstr.h"
+#include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "stand/ui/panel_com.h"
@@ -21,16 +19,8 @@ namespace {
 class StandSectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        const QString programDir = dir_.path() + u'/';
-        ASSERT_TRUE(QDir(programDir).mkpath(QStringLiteral("Info")));
-        QFile start(programDir + "Info/index.html");
-        ASSERT_TRUE(start.open(QIODevice::WriteOnly));
-        start.write("<html><body>Start</body></html>");
-        start.close();
-
         course::Table table;
-        table.Open(shell::fromQ(programDir) + "Info/table.dbf");
+        table.Open(folder_.tablePath());
         const char* titles[] = {"Стенд LPT", "Стенд COM", "Описание стенда"};
         for (int index = 0; index < 3; ++index) {
             table.Append();
@@ -41,7 +31,7 @@ protected:
             table.SetField("Stend", titles[index]);
             table.Post();
         }
-        window_ = std::make_unique<TForm1>(MainWindowOptions{programDir, true});
+        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true});
         window_->show();
     }
 
@@ -56,7 +46,7 @@ protected:
         window_->treeView()->setCurrentItem(window_->treeView()->topLevelItem(node));
     }
 
-    QTemporaryDir dir_;
+    shell::testing::ProgramFolder folder_;
     shell::testing::ScriptedDialogsGuard dialogs_;
     std::unique_ptr<TForm1> window_;
 };

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include "app/browser/browser.h"
 #include "app/shell/qstr.h"
+#include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 
@@ -27,25 +25,16 @@ struct Row {
     const char* labPath;
 };
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 // A program folder with a start page, two course pages and a small course table.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        programDir_ = dir_.path() + u'/';
-        ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("Info/pages")));
-        writeFile(programDir_ + "Info/index.html", "<html><body>Start</body></html>");
-        writeFile(programDir_ + "Info/pages/lpt.html", "<html><body>LPT</body></html>");
-        writeFile(programDir_ + "Info/pages/lab1.html", "<html><body>Lab</body></html>");
+        programDir_ = folder_.path();
+        folder_.writeFile(QStringLiteral("Info/pages/lpt.html"), "<html><body>LPT</body></html>");
+        folder_.writeFile(QStringLiteral("Info/pages/lab1.html"), "<html><body>Lab</body></html>");
 
         course::Table table;
-        table.Open(shell::fromQ(programDir_) + "Info/table.dbf");
+        table.Open(folder_.tablePath());
         const Row rows[] = {
             {"0", "Введение", "Info/index.html", "0", "Работа 1", "Info\\pages\\lab1.html"},
             {"0", "Параллельный порт", "", "0", "Работа 2", ""},
@@ -90,7 +79,7 @@ protected:
         return QUrl(browser->currentAddress());
     }
 
-    QTemporaryDir dir_;
+    shell::testing::ProgramFolder folder_;
     QString programDir_;
     shell::testing::ScriptedDialogsGuard dialogs_;
 };
@@ -143,7 +132,7 @@ TEST_F(MainWindowTest, ExitQuestionCancelKeepsTheWindowAndOkClosesIt) {
 }
 
 TEST_F(MainWindowTest, BrokenCourseTableIsReportedAndTheRestOfStartUpSkipped) {
-    writeFile(programDir_ + "Info/table.dbf", QByteArray("\x03\x7d\x01", 3));
+    folder_.writeFile(QStringLiteral("Info/table.dbf"), QByteArray("\x03\x7d\x01", 3));
     auto window = makeWindow();
     ASSERT_EQ(dialogs_->texts("error").size(), 1);
     EXPECT_TRUE(dialogs_->texts("error")[0].contains(QStringLiteral("table.dbf")));
