@@ -65,7 +65,6 @@ public:
     QMenuBar* mainMenu() const { return Menu1; }
     QMenu* dropDownMenu() const { return PopupMenu3; }
     const course::PageState& pageState() const { return page_; }
-    const course::ContentsTree& contents() const { return contents_; }
     ::PanelLPT* panelLPT() const { return PanelLPT; }
     ::PanelCOM* panelCOM() const { return PanelCOM; }
     stand::StandPorts& standPorts() { return *Ports; }
@@ -74,7 +73,6 @@ public:
     void TreeviewDownLoad(const std::string& key);
     // Opens the page of the node selected last.
     void TreeView1Click();
-    void setSelectedIndex(int index) { page_.selectedIndex = index; }
 
     // Leaving with the exit question.
     void ToolButton11Click();

@@ -48,13 +48,7 @@ void TForm1::N84Click() {
     typeCtrlF(target);
 }
 
-std::vector<std::string> TForm1::NodeTitles() const {
-    std::vector<std::string> titles;
-    titles.reserve(contents_.Count());
-    for (int index = 0; index < static_cast<int>(contents_.Count()); ++index)
-        titles.push_back(contents_.Title(index));
-    return titles;
-}
+std::vector<std::string> TForm1::NodeTitles() const { return contents_.TitlesInOrder(); }
 
 void TForm1::OpenNode(int index) {
     page_.selectedIndex = index;
