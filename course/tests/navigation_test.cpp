@@ -251,7 +251,9 @@ const std::vector<RawRecord> kPages = {
     RawRecord{' ', {"6", "0", "T6", "httpfoo/../../../etc/passwd"}},
     RawRecord{' ', {"7", "0", "T7", "Info\\lab\\..\\.\\teory\\a.html"}},
     RawRecord{' ', {"8", "0", "T8", "Info\\..\\..\\velorna\\Info\\a.html"}},
-    RawRecord{' ', {"9", "0", "T9", "Info\\teory\\a_page_with_a_name_that_fills_the_whole_field_x123456.html"}},
+    RawRecord{' ',
+              {"9", "0", "T9",
+               "Info\\teory\\a_page_with_a_name_that_fills_the_whole_field_x123456.html"}},
 };
 
 class PageOpening : public ::testing::TestWithParam<PageCase> {};
@@ -355,13 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "Адрес страницы «Info\\..\\..\\velorna\\Info\\a.html» в записи с abs_ind = 8 "
                  "таблицы «TABLE» ведёт за пределы папки программы"},
-        PageCase{"AFullSeventyCharacterPathOpens",
-                 "Teory",
-                 0,
-                 9,
-                 "",
-                 {"open /opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
-                 "/opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
+        PageCase{
+            "AFullSeventyCharacterPathOpens",
+            "Teory",
+            0,
+            9,
+            "",
+            {"open "
+             "/opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
+            "/opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
         PageCase{"EmptyAddressReopensTheLastOne",
                  "Teory",
                  0,
