@@ -1,6 +1,7 @@
 #include "app/browser/browser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -84,7 +85,7 @@ void Browser::Navigate(const QString& address) {
 }
 
 void Browser::OpenFile(const QString& path) {
-    logic::CheckPageFile(path.toStdString());
+    logic::CheckPageFile(QFile::encodeName(path).toStdString());
     access_->addOpenedFile(path);
     Navigate(path);
 }
