@@ -122,7 +122,6 @@ protected:
         ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("opened/page_files")));
         writeFile(programDir_ + "Info/lab/other.html", "<html><body>Other</body></html>");
         writeFile(programDir_ + "Info/style.css", "body { color: rgb(1, 2, 3); }");
-        viewer_testing::writePicture(programDir_ + "Info/pages/lpt.png");
         viewer_testing::writePicture(programDir_ + "opened/page_files/picture.png");
         viewer_testing::writePicture(programDir_ + "outside.png");
         writeFile(programDir_ + "secret.txt", "SECRET");
