@@ -19,6 +19,7 @@
 #include "course/file_io.h"
 #include "course/new_file.h"
 #include "course/number_text.h"
+#include "course/record_memory.h"
 #include "course/sys_error.h"
 #include "course/system_calls.h"
 
@@ -93,28 +94,7 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// Leaves new elements uninitialised: records are read over at once, and a large table would
-// otherwise be zero-filled first.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <typename U>
-    explicit UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
-using Records = std::vector<char, UninitialisedAllocator<char>>;
+using Records = std::vector<char, RecordMemory<char>>;
 
 struct Snapshot {
     std::vector<std::uint8_t> header;
