@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -516,7 +515,8 @@ struct Table::Impl {
             original = current;
             buffer = merged;
             throw TableError("Запись № " + std::to_string(recNo + 1) + " таблицы " + Name() +
-                             " изменила другая копия программы, пока шла эта правка: поле " +
+                             " изменила другая копия программы, пока шла эта правка: " +
+                             (clashes.find("), «") == std::string::npos ? "поле " : "поля ") +
                              clashes +
                              ". Правка не записана и осталась в таблице: сохраните её ещё раз, "
                              "чтобы записать поверх, или отмените");
