@@ -15,6 +15,13 @@ namespace {
 using testing::ReadAll;
 using testing::ScratchFolder;
 
+// A copy of the table `file` of tables/ in `folder`, to be written.
+std::string CopyOf(const char* file, const ScratchFolder& folder) {
+    const std::string path = folder.Path("table.dbf");
+    std::filesystem::copy_file(std::filesystem::path(VELORNA_CODE_PAGE_TABLES) / file, path);
+    return path;
+}
+
 struct CodePageTable {
     const char* file;
     std::uint8_t language;
@@ -81,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodePageTable, ACp866TableRefusesWhatOnlyWindows1251Holds) {
     ScratchFolder folder;
-    const std::string path = folder.Path("table.dbf");
-    std::filesystem::copy_file(std::filesystem::path(VELORNA_CODE_PAGE_TABLES) / "cp866_65.dbf",
-                               path);
+    const std::string path = CopyOf("cp866_65.dbf", folder);
     Table table;
     table.Open(path);
     table.Edit();
@@ -98,9 +103,7 @@ TEST(CodePageTable, ACp866TableRefusesWhatOnlyWindows1251Holds) {
 
 TEST(CodePageTable, AnotherCodePageIsRefusedNamingItsByte) {
     ScratchFolder folder;
-    const std::string path = folder.Path("table.dbf");
-    std::filesystem::copy_file(std::filesystem::path(VELORNA_CODE_PAGE_TABLES) / "cp1252_57.dbf",
-                               path);
+    const std::string path = CopyOf("cp1252_57.dbf", folder);
     Table table;
     try {
         table.Open(path);
