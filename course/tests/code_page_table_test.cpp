@@ -34,14 +34,10 @@ void PrintTo(const CodePageTable& c, std::ostream* out) { *out << c.file; }
 
 class CodePageTables : public ::testing::TestWithParam<CodePageTable> {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(
-            std::filesystem::path(VELORNA_CODE_PAGE_TABLES) / GetParam().file, path);
-    }
     std::uint8_t LanguageByte() const { return static_cast<std::uint8_t>(ReadAll(path)[29]); }
 
     ScratchFolder folder;
-    std::string path = folder.Path("table.dbf");
+    std::string path = CopyOf(GetParam().file, folder);
 };
 
 TEST_P(CodePageTables, ReadWriteAndPackInTheFilesCodePage) {
