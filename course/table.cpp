@@ -746,18 +746,20 @@ struct Table::Impl {
         return position;
     }
 
-    // The packed copy belongs to whom the table belonged, with its mode; where the owner cannot
-    // be kept (not run as root, the table another user's), the pack is refused.
+    // The packed copy gets the table's owner (which only root can give), group and mode; a
+    // group that cannot be kept would lock the table's group out, and refuses the pack.
     void KeepOwnerAndMode(int out, const struct stat& table) const {
         struct stat made {};
         if (::fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) return;
-        if ((made.st_uid != table.st_uid || made.st_gid != table.st_gid) &&
-            ::fchown(out, table.st_uid, table.st_gid) != 0) {
-            throw TableError(
-                "упакованная копия не может остаться за владельцем таблицы "
-                "(пользователь " +
-                std::to_string(table.st_uid) + ", группа " + std::to_string(table.st_gid) +
-                "): " + SystemErrorText(errno));
+        const bool root = ::geteuid() == 0;
+        const uid_t owner = root ? table.st_uid : static_cast<uid_t>(-1);
+        if (((root && made.st_uid != table.st_uid) || made.st_gid != table.st_gid) &&
+            ::fchown(out, owner, table.st_gid) != 0) {
+            throw TableError("упакованная копия не может остаться за " +
+                             std::string(root ? "владельцем и группой" : "группой") +
+                             " таблицы (пользователь " + std::to_string(table.st_uid) +
+                             ", группа " + std::to_string(table.st_gid) +
+                             "): " + SystemErrorText(errno));
         }
         // After fchown, which clears the set-id bits; also the bits the umask would cut.
         ::fchmod(out, table.st_mode & 07777);

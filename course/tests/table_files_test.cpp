@@ -2,6 +2,7 @@
 // that was cut short leaves beside the table.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -157,6 +158,44 @@ TEST_F(Links, PackKeepsOwnerGroupAndMode) {
     EXPECT_EQ(info.st_gid, 8765u);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(table.RecordCount(), 2u);
+}
+
+// As the installed course is set up: the table root's, writable by a group of teachers.
+TEST_F(Links, ATeacherOfTheTablesGroupPacksItAndTheGroupKeepsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    constexpr uid_t kTeacher = 4321;
+    constexpr gid_t kTeachers = 8765;
+    std::filesystem::create_directory(folder.Path("Info"));
+    const std::string info = folder.Path("Info");
+    ASSERT_EQ(::chmod(folder.Path("").c_str(), 0755), 0);
+    ASSERT_EQ(::chown(info.c_str(), 0, kTeachers), 0);
+    ASSERT_EQ(::chmod(info.c_str(), 02775), 0);
+    const std::string path = folder.Write("Info/table.dbf", ThreeRows());
+    ASSERT_EQ(::chown(path.c_str(), 0, kTeachers), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t groups[] = {kTeachers};
+        if (::setgroups(1, groups) != 0 || ::setgid(kTeachers + 1) != 0 || ::setuid(kTeacher) != 0)
+            ::_exit(2);
+        try {
+            Table table;
+            table.Open(path);
+            table.Pack();
+        } catch (const TableError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the teacher's pack failed";
+    struct stat packed {};
+    ASSERT_EQ(::stat(path.c_str(), &packed), 0);
+    EXPECT_EQ(packed.st_gid, kTeachers);
+    EXPECT_EQ(packed.st_mode & 07777, 0664u);
+    EXPECT_EQ(testing::HeaderCount(ReadAll(path)), 2u);
 }
 
 TEST_F(Links, ATableWithAnotherHardLinkIsNotPacked) {
