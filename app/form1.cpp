@@ -331,19 +331,29 @@ void TForm1::TreeviewDownLoad(const std::string& key) {
 
 void TForm1::bindTree() {
     const QSignalBlocker blocker(TreeView1);
+    TreeView1->setUpdatesEnabled(false);
     TreeView1->clear();
     // Marks "no current node" as chosen, so that the tree taking the focus does not make its
     // first node current and open its page.
     TreeView1->setCurrentIndex(QModelIndex());
-    std::vector<QTreeWidgetItem*> items(contents_.Count(), nullptr);
-    for (int index = 0; index < static_cast<int>(contents_.Count()); ++index) {
-        const int parent = contents_.Parent(index);
-        auto* item = parent < 0 ? new QTreeWidgetItem(TreeView1)
-                                : new QTreeWidgetItem(items[static_cast<std::size_t>(parent)]);
-        item->setText(0, shell::toQ(contents_.Title(index)));
+    // The items are built apart from the tree and handed to it in one call: an item added to a
+    // tree one at a time costs a model update each.
+    const int count = static_cast<int>(contents_.Count());
+    std::vector<QTreeWidgetItem*> items(static_cast<std::size_t>(count), nullptr);
+    QList<QTreeWidgetItem*> topLevel;
+    for (int index = 0; index < count; ++index) {
+        auto* item = new QTreeWidgetItem(QStringList(shell::toQ(contents_.Title(index))));
         item->setData(0, kAbsoluteIndexRole, index);
+        const int parent = contents_.Parent(index);
+        if (parent < 0) {
+            topLevel.append(item);
+        } else {
+            items[static_cast<std::size_t>(parent)]->addChild(item);
+        }
         items[static_cast<std::size_t>(index)] = item;
     }
+    TreeView1->addTopLevelItems(topLevel);
+    TreeView1->setUpdatesEnabled(true);
 }
 
 void TForm1::TreeView1Change(QTreeWidgetItem* current) {

@@ -7,6 +7,7 @@
 #include "admin/ui/form4.h"
 #include "admin/ui/form7.h"
 #include "app/about.h"
+#include "app/bench_mode.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
@@ -65,6 +66,7 @@ int Project1(int argc, char** argv) {
     SetUpApplication();
 
     ProgramWindows windows(optionsFrom(QApplication::arguments()));
+    attachBenchMode(windows.mainWindow());
     windows.mainWindow().showMaximized();
     return QApplication::exec();
 }

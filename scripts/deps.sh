@@ -9,6 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xdg-utils
   dpkg-dev file desktop-file-utils appstream util-linux
+  xvfb openbox
 )
 
 missing=()
