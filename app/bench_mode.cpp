@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QTreeWidget>
-#include <QWebEnginePage>
 #include <cstdio>
 #include <memory>
 
@@ -38,7 +37,6 @@ void attachBenchMode(TForm1& window) {
             std::fflush(stdout);
             if (mode == "stand") runStand(window);
             if (mode == "scroll")
-                window.browser()->view()->page()->runJavaScript(
-                    QString::fromLatin1(kBenchScrollScript));
+                window.browser()->view()->runJavaScript(QString::fromLatin1(kBenchScrollScript));
         });
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QtWebEngineQuick>
 
 #include "admin/ui/form4.h"
 #include "admin/ui/form7.h"
@@ -61,7 +62,7 @@ ProgramWindows::~ProgramWindows() {
 
 int Project1(int argc, char** argv) {
     shell::prepareWebEngineProcess();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     SetUpApplication();
 

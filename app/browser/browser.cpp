@@ -5,17 +5,14 @@
 #include <QFileInfo>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
-#include <QWebEngineProfile>
 #include <array>
 #include <stdexcept>
 
 #include "app/browser/address.h"
-#include "app/browser/browser_page.h"
 #include "app/browser/browser_view.h"
 #include "app/browser/find_bar.h"
 #include "app/browser/page_access_interceptor.h"
+#include "app/browser/page_copy.h"
 #include "app/browser/page_printer.h"
 #include "app/logic/page_file.h"
 #include "app/shell/dialogs.h"
@@ -24,10 +21,10 @@ namespace {
 
 // An editing command of the shown page. The engine edits only a focused page, so the page takes
 // the keyboard focus first, as a click into it would give.
-void editPage(QWebEngineView* view, QWebEnginePage::WebAction action, const char* what) {
+void editPage(BrowserView* view, QWebEnginePage::WebAction action, const char* what) {
     if (view->url().isEmpty()) throw std::runtime_error(what);
     view->setFocus(Qt::OtherFocusReason);
-    view->page()->triggerAction(action);
+    view->triggerAction(action);
 }
 
 }  // namespace
@@ -35,26 +32,29 @@ void editPage(QWebEngineView* view, QWebEnginePage::WebAction action, const char
 Browser::Browser(QWidget* parent)
     : QWidget(parent),
       view_(new BrowserView(this)),
+      access_(PageAccessInterceptor::of(view_->profile())),
+      copy_(new PageCopy(access_, this)),
       findBar_(new FindBar(view_, this)),
-      printer_(new PagePrinter(view_, this)),
-      access_(PageAccessInterceptor::of(view_->page()->profile())) {
+      printer_(new PagePrinter(view_, copy_, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(findBar_);
     layout->addWidget(view_, 1);
-    connect(view_, &QWebEngineView::loadStarted, this,
-            [this] { readyState_ = kReadyStateLoading; });
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(view_, &BrowserView::loadStarted, this, [this] {
+        readyState_ = kReadyStateLoading;
+        copy_->forget();
+    });
+    connect(view_, &BrowserView::loadFinished, this, [this](bool ok) {
         readyState_ = kReadyStateComplete;
         emit loadCompleted(ok);
     });
-    connect(view_->page()->profile(), &QWebEngineProfile::downloadRequested, this,
-            &Browser::OnDownloadRequested);
+    connect(copy_, &PageCopy::saveFinished, this, &Browser::saveFinished);
     setTextSize(textSizeLevel_);
 
-    // The shortcut of the viewer's container also fires while a text field of the page has
-    // the focus.
+    // The page reports Ctrl+F while it has the focus, also in a text field of the page; the
+    // shortcut of the viewer's container fires while the find bar has it.
+    connect(view_, &BrowserView::findRequested, this, &Browser::OpenFindBar);
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &Browser::OpenFindBar);
@@ -93,12 +93,12 @@ void Browser::OpenFile(const QString& path) {
 void Browser::setCourseFolder(const QString& folder) { access_->setCourseFolder(folder); }
 
 void Browser::GoBack() {
-    if (!view_->history()->canGoBack()) throw std::runtime_error("Нет предыдущей страницы");
+    if (!view_->canGoBack()) throw std::runtime_error("Нет предыдущей страницы");
     view_->back();
 }
 
 void Browser::GoForward() {
-    if (!view_->history()->canGoForward()) throw std::runtime_error("Нет следующей страницы");
+    if (!view_->canGoForward()) throw std::runtime_error("Нет следующей страницы");
     view_->forward();
 }
 
@@ -108,9 +108,8 @@ void Browser::Refresh() {
 }
 
 void Browser::ExecWB(int command, int /*option*/, const QVariant& input) {
-    QWebEnginePage* page = view_->page();
-    const auto requirePage = [page](const char* what) {
-        if (page->url().isEmpty()) throw std::runtime_error(what);
+    const auto requirePage = [this](const char* what) {
+        if (view_->url().isEmpty()) throw std::runtime_error(what);
     };
     switch (command) {
         case Zoom:
@@ -147,20 +146,7 @@ void Browser::SaveAsDialog() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".html");
     // The page goes with a folder of its pictures beside it, so that it opens again whole.
-    view_->page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
-}
-
-void Browser::OnDownloadRequested(QWebEngineDownloadRequest* request) {
-    if (request->page() != view_->page()) return;
-    // Other downloads from the course pages are not taken: the engine drops them.
-    if (!request->isSavePageDownload()) return;
-    const QString path =
-        QDir(request->downloadDirectory()).absoluteFilePath(request->downloadFileName());
-    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, path] {
-        if (request->isFinished())
-            emit saveFinished(path,
-                              request->state() == QWebEngineDownloadRequest::DownloadCompleted);
-    });
+    copy_->save(view_->url(), path);
 }
 
 void Browser::OpenFindBar() { findBar_->open(); }
@@ -169,7 +155,7 @@ bool Browser::HasDocument() const { return !view_->url().isEmpty(); }
 
 void Browser::FocusDocument() {
     view_->setFocus(Qt::OtherFocusReason);
-    view_->page()->runJavaScript(QStringLiteral("window.focus();"));
+    view_->runJavaScript(QStringLiteral("window.focus();"));
 }
 
 QString Browser::currentAddress() const { return view_->url().toString(); }

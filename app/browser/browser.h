@@ -8,9 +8,9 @@
 class BrowserView;
 class FindBar;
 class PageAccessInterceptor;
+class PageCopy;
 class PagePrinter;
 class PrintDialogs;
-class QWebEngineDownloadRequest;
 
 // The page viewer of the main window. It offers the operations the program calls on it;
 // errors are thrown as std::runtime_error for the caller to swallow or report. Ctrl+F in the
@@ -72,13 +72,13 @@ signals:
 private:
     void setTextSize(int level);
     void SaveAsDialog();
-    void OnDownloadRequested(QWebEngineDownloadRequest* request);
     void OpenFindBar();
 
     BrowserView* view_;
+    PageAccessInterceptor* access_;
+    PageCopy* copy_;
     FindBar* findBar_;
     PagePrinter* printer_;
-    PageAccessInterceptor* access_;
     int readyState_ = 0;
     int textSizeLevel_ = 2;
 };

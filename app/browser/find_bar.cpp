@@ -7,9 +7,8 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QToolButton>
-#include <QWebEngineFindTextResult>
-#include <QWebEngineView>
 
+#include "app/browser/browser_view.h"
 #include "app/image_list.h"
 
 namespace {
@@ -25,7 +24,7 @@ QToolButton* addButton(QHBoxLayout* layout, QWidget* parent, int picture, const 
 
 }  // namespace
 
-FindBar::FindBar(QWebEngineView* view, QWidget* parent)
+FindBar::FindBar(BrowserView* view, QWidget* parent)
     : QWidget(parent), view_(view), field_(new QLineEdit(this)), result_(new QLabel(this)) {
     setObjectName(QStringLiteral("FindBar"));
     setAutoFillBackground(true);
@@ -99,15 +98,15 @@ void FindBar::find(QWebEnginePage::FindFlags flags) {
         return;
     }
     const QPointer<FindBar> self(this);
-    view_->findText(text, flags, [self, text](const QWebEngineFindTextResult& result) {
+    view_->findText(text, flags, [self, text](int matchCount, int activeMatch) {
         // A late answer for a text that has changed since is dropped.
-        if (self && self->field_->text() == text) self->showResult(result);
+        if (self && self->field_->text() == text) self->showResult(matchCount, activeMatch);
     });
 }
 
-void FindBar::showResult(const QWebEngineFindTextResult& result) {
-    matchCount_ = result.numberOfMatches();
-    activeMatch_ = result.activeMatch();
+void FindBar::showResult(int matchCount, int activeMatch) {
+    matchCount_ = matchCount;
+    activeMatch_ = activeMatch;
     previous_->setEnabled(matchCount_ > 0);
     next_->setEnabled(matchCount_ > 0);
     if (matchCount_ == 0) {

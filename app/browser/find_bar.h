@@ -5,16 +5,15 @@
 
 class QLabel;
 class QLineEdit;
+class BrowserView;
 class QToolButton;
-class QWebEngineFindTextResult;
-class QWebEngineView;
 
 // The viewer's find bar: a text field, next and previous, the number of matches, Esc to close.
 // The engine highlights every match in the page and the current one apart.
 class FindBar final : public QWidget {
     Q_OBJECT
 public:
-    explicit FindBar(QWebEngineView* view, QWidget* parent = nullptr);
+    explicit FindBar(BrowserView* view, QWidget* parent = nullptr);
 
     // Shows the bar with the field focused and its text selected, and finds that text again.
     void open();
@@ -30,11 +29,11 @@ signals:
 
 private:
     void find(QWebEnginePage::FindFlags flags);
-    void showResult(const QWebEngineFindTextResult& result);
+    void showResult(int matchCount, int activeMatch);
     void showNoText();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QWebEngineView* view_;
+    BrowserView* view_;
     QLineEdit* field_;
     QToolButton* previous_;
     QToolButton* next_;

@@ -5,6 +5,7 @@
 
 #include "app/logic/page_access.h"
 
+class QQuickWebEngineProfile;
 class QWebEngineProfile;
 
 // Lets through only what a page of the viewer may load (logic::MayLoad). It works on a profile,
@@ -16,6 +17,7 @@ public:
 
     // The interceptor installed on `profile`, installed on first use; the profile owns it.
     static PageAccessInterceptor* of(QWebEngineProfile* profile);
+    static PageAccessInterceptor* of(QQuickWebEngineProfile* profile);
 
     void setCourseFolder(const QString& folder);
     // The user opened a page from this file: its folder is the page's own.

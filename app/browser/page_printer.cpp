@@ -5,7 +5,10 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QTemporaryFile>
-#include <QWebEngineView>
+#include <QWebEnginePage>
+
+#include "app/browser/browser_view.h"
+#include "app/browser/page_copy.h"
 
 namespace {
 
@@ -15,17 +18,16 @@ bool writesPdfFile(const QPrinter& printer) {
 
 }  // namespace
 
-PagePrinter::PagePrinter(QWebEngineView* view, QObject* parent)
+PagePrinter::PagePrinter(BrowserView* view, PageCopy* copy, QObject* parent)
     : QObject(parent),
       view_(view),
+      copy_(copy),
       dialogs_(makeSystemPrintDialogs()),
       settings_(QPrinter::PrinterResolution) {
     settings_.setResolution(kRasterResolution);
     settings_.setPageMargins(QMarginsF(kDefaultMarginMillimetres, kDefaultMarginMillimetres,
                                        kDefaultMarginMillimetres, kDefaultMarginMillimetres),
                              QPageLayout::Millimeter);
-    connect(view_, &QWebEngineView::pdfPrintingFinished, this,
-            [this](const QString&, bool ok) { finishRunning(ok); });
 }
 
 PagePrinter::~PagePrinter() = default;
@@ -86,13 +88,29 @@ void PagePrinter::startNext() {
     if (running_ || queue_.empty()) return;
     running_ = std::move(queue_.front());
     queue_.pop_front();
+    const QPointer<PagePrinter> self(this);
+    copy_->whenLoaded(view_->url(), [self](bool ok) {
+        if (!self) return;
+        if (ok) {
+            self->printRunning();
+        } else {
+            self->finishRunning(false);
+        }
+    });
+}
+
+void PagePrinter::printRunning() {
+    QWebEnginePage* page = copy_->page();
     QPrinter& printer = *running_->printer;
     if (writesPdfFile(printer) && printer.printRange() != QPrinter::PageRange) {
-        view_->printToPdf(printer.outputFileName(), printer.pageLayout());
+        connect(
+            page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString&, bool ok) { finishRunning(ok); }, Qt::SingleShotConnection);
+        page->printToPdf(printer.outputFileName(), printer.pageLayout());
         return;
     }
     const QPointer<PagePrinter> self(this);
-    view_->page()->printToPdf(
+    page->printToPdf(
         [self](const QByteArray& pdf) {
             if (self) self->finishRunning(self->drawPages(pdf));
         },

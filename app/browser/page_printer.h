@@ -8,20 +8,21 @@
 
 #include "app/browser/print_dialogs.h"
 
-class QWebEngineView;
+class BrowserView;
+class PageCopy;
 
 // Printing of the shown page: the page setup that later prints and previews use, the print
 // dialog and the print preview. The engine prints one job at a time, so jobs wait in a queue.
 // A job to a PDF file is written with the page's vector text; a job to a printer (and the
 // preview) draws the engine's PDF pages at 300 dpi onto the whole sheet, so that the margins
-// of the page setup hold.
+// of the page setup hold. The engine prints the page copy of the shown page's address.
 class PagePrinter final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRasterResolution = 300;
     static constexpr double kDefaultMarginMillimetres = 15.0;
 
-    explicit PagePrinter(QWebEngineView* view, QObject* parent = nullptr);
+    PagePrinter(BrowserView* view, PageCopy* copy, QObject* parent = nullptr);
     ~PagePrinter() override;
 
     void setDialogs(std::unique_ptr<PrintDialogs> dialogs) { dialogs_ = std::move(dialogs); }
@@ -49,13 +50,15 @@ private:
     std::unique_ptr<QPrinter> jobPrinter() const;
     void enqueue(std::unique_ptr<Job> job);
     void startNext();
+    void printRunning();
     void finishRunning(bool ok);
     // Draws the pages of `pdf` onto the running job's printer.
     bool drawPages(const QByteArray& pdf);
     // Prints into `printer` and returns when it is done (used inside the preview).
     void printAndWait(QPrinter* printer);
 
-    QWebEngineView* view_;
+    BrowserView* view_;
+    PageCopy* copy_;
     std::unique_ptr<PrintDialogs> dialogs_;
     QPrinter settings_;
     std::deque<std::unique_ptr<Job>> queue_;

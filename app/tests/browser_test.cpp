@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
 
 #include "app/browser/browser_view.h"
 
@@ -15,11 +14,11 @@ namespace {
 QString pageText(Browser& browser) {
     QString text;
     bool done = false;
-    browser.view()->page()->runJavaScript(QStringLiteral("document.body.innerText"),
-                                          [&](const QVariant& result) {
-                                              text = result.toString();
-                                              done = true;
-                                          });
+    browser.view()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                  [&](const QVariant& result) {
+                                      text = result.toString();
+                                      done = true;
+                                  });
     for (int i = 0; i < 200 && !done; ++i) QTest::qWait(25);
     return text.trimmed();
 }

@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QWebEngineView>
 #include <memory>
 #include <stdexcept>
 
@@ -143,7 +142,7 @@ protected:
     static QVariant evaluate(Browser* browser, const QString& script) {
         QVariant result;
         bool done = false;
-        browser->view()->page()->runJavaScript(script, [&](const QVariant& value) {
+        browser->view()->runJavaScript(script, [&](const QVariant& value) {
             result = value;
             done = true;
         });

@@ -1,5 +1,7 @@
 // Saving, printing and the print preview of the shown page.
 #include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -67,6 +69,13 @@ QSizeF firstMediaBox(const QByteArray& pdf) {
     if (!match.hasMatch()) return {};
     return {match.captured(3).toDouble() - match.captured(1).toDouble(),
             match.captured(4).toDouble() - match.captured(2).toDouble()};
+}
+
+// The text of a PDF's first page.
+QString firstPageText(const QString& path) {
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None) return {};
+    return document.getAllText(0).text();
 }
 
 class PageOutputTest : public MainWindowFixture {
@@ -142,6 +151,38 @@ TEST_F(PageOutputTest, PrintingToAPdfFileWritesThePagesTextAndQueuedPrintsAllFin
         EXPECT_TRUE(pdf.contains("/FontFile")) << name;
     }
     EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(PageOutputTest, APrintAfterAnotherPageOrAChangedPageShowsPrintsWhatIsShownNow) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    QSignalSpy finished(browser->printer(), &PagePrinter::jobFinished);
+    QAction* print = dropDownItem(*window, QStringLiteral("Печать..."));
+    script_.pdfFile = outputPath("lpt.pdf");
+    print->trigger();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }, 30000));
+    EXPECT_TRUE(firstPageText(outputPath("lpt.pdf")).contains(QStringLiteral("Параллельный")));
+
+    select(*window, 3);
+    ASSERT_TRUE(
+        waitUntil([&] { return browser->view()->url() == pageUrl("Info/pages/com.html"); }));
+    ASSERT_TRUE(waitForPage(browser));
+    script_.pdfFile = outputPath("com.pdf");
+    print->trigger();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }, 30000));
+    EXPECT_EQ(firstPageText(outputPath("com.pdf")).trimmed(), QStringLiteral("COM"));
+
+    // The page file changed and shown again ("Обновить").
+    viewer_testing::writeFile(
+        programDir_ + "Info/pages/com.html",
+        "<html><head><meta charset='utf-8'></head><body>RS-232</body></html>");
+    QSignalSpy loaded(browser, &Browser::loadCompleted);
+    browser->Refresh();
+    ASSERT_TRUE(loaded.wait(20000));
+    script_.pdfFile = outputPath("changed.pdf");
+    print->trigger();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 3; }, 30000));
+    EXPECT_EQ(firstPageText(outputPath("changed.pdf")).trimmed(), QStringLiteral("RS-232"));
 }
 
 TEST_F(PageOutputTest, APrinterJobGetsThePagesDrawnWholeOnTheSheet) {

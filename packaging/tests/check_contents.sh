@@ -14,8 +14,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == education ]] || fail "Section is $(field Section)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 \
-               libqt6webenginecore6-bin libqt6svg6 fonts-dejavu-core; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginequick6 \
+               libqt6webenginecore6-bin libqt6svg6 qml6-module-qtwebengine fonts-dejavu-core; do
   [[ ", $depends," =~ ", $package"[\ ,] ]] || fail "Depends lacks $package"
 done
 grep -qx "/opt/velorna/Info/table.dbf" "$work/control/conffiles" ||

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+// What the page of the Quick web view reports to its C++ side; the page's QML raises these
+// signals.
+class PageEvents final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void findFinished(int matchCount, int activeMatch);
+    void scriptFinished(int request, const QVariant& result);
+    // Tab (forward) or Shift+Tab went past the last or first focusable element of the page.
+    void focusLeft(bool forward);
+    void findRequested();
+};

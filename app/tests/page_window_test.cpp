@@ -1,0 +1,127 @@
+// The page's own native window inside the main window: the keyboard focus going into and out of
+// it, the keys of the window while the page has the focus, the window's transparency over it and
+// the accessible tree reaching it.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "app/browser/find_bar.h"
+#include "app/tests/main_window_fixture.h"
+
+namespace {
+
+using viewer_testing::MainWindowFixture;
+using viewer_testing::waitUntil;
+
+class PageWindowTest : public MainWindowFixture {
+protected:
+    std::unique_ptr<TForm1> openLptPage() {
+        auto window = makeWindow();
+        window->activateWindow();
+        select(*window, 1);
+        EXPECT_TRUE(waitUntil(
+            [&] { return window->browser()->view()->url() == pageUrl("Info/pages/lpt.html"); }));
+        EXPECT_TRUE(waitForPage(window->browser()));
+        return window;
+    }
+
+    static bool focusPage(Browser* browser) {
+        browser->FocusDocument();
+        return waitUntil([&] { return browser->view()->pageHasFocus(); });
+    }
+
+    // The widget that has the keyboard, once the page has given it up.
+    static QWidget* widgetTakingTheKeys(Browser* browser) {
+        QWidget* taker = nullptr;
+        waitUntil(
+            [&] {
+                taker = QApplication::focusWidget();
+                return taker && !browser->view()->pageHasFocus();
+            },
+            1500);
+        return taker;
+    }
+
+    static void typeInPage(Browser* browser, Qt::Key key,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(browser->view()->pageWindow(), key, modifiers);
+    }
+};
+
+TEST_F(PageWindowTest, TabAndShiftTabPassTheFocusPastThePageToTheWidgetsAround) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    for (const Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+        ASSERT_TRUE(focusPage(browser));
+        EXPECT_EQ(QGuiApplication::focusWindow(), browser->view()->pageWindow());
+        // The page's one text field, then past the page's end.
+        QWidget* taker = nullptr;
+        for (int key = 0; key < 4 && !taker; ++key) {
+            typeInPage(browser, Qt::Key_Tab, direction);
+            taker = widgetTakingTheKeys(browser);
+        }
+        ASSERT_TRUE(taker) << "direction " << direction;
+        EXPECT_FALSE(browser->isAncestorOf(taker));
+        EXPECT_EQ(taker->window(), window.get());
+        EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+    }
+}
+
+TEST_F(PageWindowTest, KeysOfTheViewerWorkWhileThePageHasTheFocus) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    ASSERT_TRUE(focusPage(browser));
+    typeInPage(browser, Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = browser->findBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }, 5000));
+    // The page's window giving up the keyboard late must not take the field's focus away.
+    QTest::qWait(300);
+    EXPECT_TRUE(bar->field()->hasFocus());
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return browser->view()->pageHasFocus(); }, 5000));
+
+    QApplication::clipboard()->clear();
+    evaluate(browser, QStringLiteral(
+                          "window.getSelection().selectAllChildren(document.querySelector('h1'))"));
+    typeInPage(browser, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil(
+        [] { return QApplication::clipboard()->text() == QStringLiteral("Параллельный порт"); }));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(PageWindowTest, ThePageIsDrawnInANativeChildOfTheMainWindowWhichItsOpacityCovers) {
+    auto window = openLptPage();
+    QWindow* page = window->browser()->view()->pageWindow();
+    ASSERT_TRUE(page->isVisible());
+    QWindow* top = page;
+    while (top->parent()) top = top->parent();
+    // A window of its own would stay opaque beside a transparent main window.
+    EXPECT_NE(top, page);
+    EXPECT_EQ(top, window->windowHandle());
+    window->setWindowOpacity(0.5);
+    EXPECT_NEAR(top->opacity(), 0.5, 1e-3);
+    EXPECT_DOUBLE_EQ(page->opacity(), 1.0);
+}
+
+TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {
+    auto window = openLptPage();
+    QQuickItem* page =
+        window->browser()->view()->pageWindow()->rootObject()->findChild<QQuickItem*>(
+            QStringLiteral("page"));
+    ASSERT_TRUE(page);
+    const std::function<bool(QAccessibleInterface*, int)> reaches = [&](QAccessibleInterface* node,
+                                                                        int depth) {
+        if (!node || depth > 40) return false;
+        if (node->object() == page) return true;
+        for (int child = 0; child < node->childCount(); ++child)
+            if (reaches(node->child(child), depth + 1)) return true;
+        return false;
+    };
+    EXPECT_TRUE(reaches(QAccessible::queryAccessibleInterface(window.get()), 0));
+}
+
+}  // namespace
