@@ -53,6 +53,24 @@ TEST_F(PageSearchTest, InTextOpensTheViewersFindBarThatCountsAndHighlightsMatche
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
+TEST_F(PageSearchTest, TypedLetterByLetterTheCountAndTheCurrentMatchAreThoseOfTheWholeText) {
+    auto window = openLptPage();
+    FindBar* bar = window->browser()->findBar();
+    action(*window, "N84")->trigger();
+    ASSERT_TRUE(bar->isVisible());
+    // Each letter starts a search while the last may still run: every answer is its own.
+    for (const QChar letter : QStringLiteral("регистр")) {
+        bar->field()->insert(QString(letter));
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(waitUntil([&] { return bar->matchCount() == 3 && bar->activeMatch() == 1; }));
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return bar->activeMatch() == 2; }));
+    QTest::qWait(500);
+    EXPECT_EQ(bar->matchCount(), 3);
+    EXPECT_EQ(bar->activeMatch(), 2);
+}
+
 TEST_F(PageSearchTest, CtrlFInThePageOpensTheFindBarAlsoFromAFieldOfThePage) {
     auto window = openLptPage();
     window->activateWindow();
