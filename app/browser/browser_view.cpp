@@ -35,6 +35,7 @@ BrowserView::BrowserView(QWidget* parent)
     }
     container_ = QWidget::createWindowContainer(window_, this);
     container_->setObjectName(QStringLiteral("PageWindow"));
+    container_->setAccessibleName(QStringLiteral("Страница"));
     container_->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(container_);
     auto* layout = new QVBoxLayout(this);

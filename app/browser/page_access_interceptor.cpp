@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickWebEngineProfile>
-#include <QWebEngineProfile>
 #include <algorithm>
 
 namespace {
@@ -34,29 +33,19 @@ logic::PageLoad loadOf(const QWebEngineUrlRequestInfo& info) {
     }
 }
 
-// A widget or a Quick profile: both take an interceptor the same way.
-template <typename Profile>
-PageAccessInterceptor* interceptorOf(Profile* profile) {
-    auto* interceptor =
-        profile->template findChild<PageAccessInterceptor*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!interceptor) {
-        interceptor = new PageAccessInterceptor(profile);
-        profile->setUrlRequestInterceptor(interceptor);
-    }
-    return interceptor;
-}
-
 }  // namespace
 
 PageAccessInterceptor::PageAccessInterceptor(QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent) {}
 
-PageAccessInterceptor* PageAccessInterceptor::of(QWebEngineProfile* profile) {
-    return interceptorOf(profile);
-}
-
 PageAccessInterceptor* PageAccessInterceptor::of(QQuickWebEngineProfile* profile) {
-    return interceptorOf(profile);
+    auto* interceptor =
+        profile->findChild<PageAccessInterceptor*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!interceptor) {
+        interceptor = new PageAccessInterceptor(profile);
+        profile->setUrlRequestInterceptor(interceptor);
+    }
+    return interceptor;
 }
 
 void PageAccessInterceptor::setCourseFolder(const QString& folder) {

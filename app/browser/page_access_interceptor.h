@@ -6,7 +6,6 @@
 #include "app/logic/page_access.h"
 
 class QQuickWebEngineProfile;
-class QWebEngineProfile;
 
 // Lets through only what a page of the viewer may load (logic::MayLoad). It works on a profile,
 // of whatever kind of view shows the pages; one interceptor serves all pages of the profile.
@@ -16,7 +15,7 @@ public:
     explicit PageAccessInterceptor(QObject* parent = nullptr);
 
     // The interceptor installed on `profile`, installed on first use; the profile owns it.
-    static PageAccessInterceptor* of(QWebEngineProfile* profile);
+    // Other profiles may take it too.
     static PageAccessInterceptor* of(QQuickWebEngineProfile* profile);
 
     void setCourseFolder(const QString& folder);

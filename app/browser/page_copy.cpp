@@ -11,7 +11,8 @@
 PageCopy::PageCopy(PageAccessInterceptor* access, QObject* parent)
     : QObject(parent), access_(access) {}
 
-PageCopy::~PageCopy() = default;
+// The page goes before its profile.
+PageCopy::~PageCopy() { delete page_; }
 
 void PageCopy::make() {
     // An off-the-record profile of its own: its downloads are the copy's saves only.

@@ -1,8 +1,10 @@
 // What course pages and opened pages may load: no way out to the network, no file from outside
 // their folder, while their own pictures, styles, frames and links keep working.
+#include <QPrinter>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "app/browser/page_printer.h"
 #include "app/tests/main_window_fixture.h"
 
 namespace {
@@ -114,6 +116,23 @@ QByteArray probePage(const QString& web, const char* body) {
            "--pending === 0 && (window.done = true);</script></body></html>";
 }
 
+// A print preview that draws into a PDF file.
+class PreviewToFile final : public PrintDialogs {
+public:
+    explicit PreviewToFile(QString path) : path_(std::move(path)) {}
+    bool print(QWidget*, QPrinter&) override { return false; }
+    bool pageSetup(QWidget*, QPrinter&) override { return false; }
+    void preview(QWidget*, QPrinter& printer,
+                 const std::function<void(QPrinter*)>& paint) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path_);
+        paint(&printer);
+    }
+
+private:
+    QString path_;
+};
+
 class PageAccessTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -211,6 +230,21 @@ element('outsidePicture', 'img', {src: '../outside.png'}, picture);
         expected[QString::fromLatin1(name)] = QStringLiteral("refused");
     expected[QStringLiteral("ownPicture")] = QStringLiteral("loaded 40");
     expectResults(probe(), expected);
+    EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
+}
+
+TEST_F(PageAccessTest, TheCopyOfThePageThatIsPrintedKeepsTheSameRules) {
+    writeFile(programDir_ + "Info/pages/probe.html", probePage(web_.address(), ""));
+    openPage(programDir_ + "Info/pages/probe.html");
+    expectResults(probe(), refusedWaysOut());
+    window_->browser()->setPrintDialogs(
+        std::make_unique<PreviewToFile>(dir_.filePath(QStringLiteral("preview.pdf"))));
+    QSignalSpy printed(window_->browser()->printer(), &PagePrinter::jobFinished);
+    window_->browser()->ExecWB(Browser::PrintPreview, Browser::kDontPromptUser);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.at(0).at(0).toBool());
+    // The copy ran the page's attempts too.
+    QTest::qWait(500);
     EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
 }
 
