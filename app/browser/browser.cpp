@@ -1,6 +1,5 @@
 #include "app/browser/browser.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QShortcut>

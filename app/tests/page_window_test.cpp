@@ -67,6 +67,11 @@ TEST_F(PageWindowTest, TabAndShiftTabPassTheFocusPastThePageToTheWidgetsAround) 
         EXPECT_FALSE(browser->isAncestorOf(taker));
         EXPECT_EQ(taker->window(), window.get());
         EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+        // The same key back from there brings the keyboard into the page again.
+        QTest::keyClick(taker, Qt::Key_Tab,
+                        direction == Qt::NoModifier ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitUntil([&] { return browser->view()->pageHasFocus(); }, 5000))
+            << "direction " << direction;
     }
 }
 
