@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include "app/browser/browser_view.h"
 #include "app/browser/find_bar.h"
 #include "app/tests/main_window_fixture.h"
 
@@ -110,6 +111,22 @@ TEST_F(PageWindowTest, ThePageIsDrawnInANativeChildOfTheMainWindowWhichItsOpacit
     window->setWindowOpacity(0.5);
     EXPECT_NEAR(top->opacity(), 0.5, 1e-3);
     EXPECT_DOUBLE_EQ(page->opacity(), 1.0);
+}
+
+TEST_F(PageWindowTest, ThePageWindowFillsTheViewersPlaceWhereverTheTreeIsDocked) {
+    auto window = openLptPage();
+    BrowserView* view = window->browser()->view();
+    QWindow* page = view->pageWindow();
+    for (const char* side : {"N59", "N60", "N63", "N58"}) {
+        action(*window, side)->trigger();
+        QTest::qWait(100);
+        EXPECT_TRUE(page->isVisible()) << side;
+        EXPECT_EQ(page->mapToGlobal(QPoint(0, 0)), view->mapToGlobal(QPoint(0, 0))) << side;
+        EXPECT_EQ(page->size(), view->size()) << side;
+    }
+    window->resize(700, 500);
+    QTest::qWait(100);
+    EXPECT_EQ(page->size(), view->size());
 }
 
 TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {
