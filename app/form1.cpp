@@ -21,6 +21,7 @@
 #include "app/about.h"
 #include "app/browser/browser.h"
 #include "app/browser/external_browser.h"
+#include "app/contents_item.h"
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
@@ -342,8 +343,7 @@ void TForm1::bindTree() {
     std::vector<QTreeWidgetItem*> items(static_cast<std::size_t>(count), nullptr);
     QList<QTreeWidgetItem*> topLevel;
     for (int index = 0; index < count; ++index) {
-        auto* item = new QTreeWidgetItem(QStringList(shell::toQ(contents_.Title(index))));
-        item->setData(0, kAbsoluteIndexRole, index);
+        auto* item = new ContentsItem(shell::toQ(contents_.Title(index)), index);
         const int parent = contents_.Parent(index);
         if (parent < 0) {
             topLevel.append(item);
@@ -358,7 +358,7 @@ void TForm1::bindTree() {
 
 void TForm1::TreeView1Change(QTreeWidgetItem* current) {
     if (!current) return;
-    page_.selectedIndex = current->data(0, kAbsoluteIndexRole).toInt();
+    page_.selectedIndex = current->data(0, ContentsItem::kIndexRole).toInt();
     TreeView1Click();
 }
 
