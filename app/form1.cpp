@@ -28,6 +28,7 @@
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
+#include "app/skin/brushed_metal.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
@@ -64,6 +65,9 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     resize(920, 600);
     move(72, 72);
     setPalette(QPalette(QColor(215, 215, 215)));
+    // The skin brushes the window's colour when the window is first shown; the texture is made
+    // meanwhile.
+    skin::prepareBrushedMetal(palette().color(QPalette::Window));
     createMenus();
     createToolBar();
     createCentralArea();
