@@ -21,12 +21,14 @@
 #include "app/about.h"
 #include "app/browser/browser.h"
 #include "app/browser/external_browser.h"
+#include "app/contents_item.h"
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
+#include "app/skin/brushed_metal.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
@@ -63,6 +65,9 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     resize(920, 600);
     move(72, 72);
     setPalette(QPalette(QColor(215, 215, 215)));
+    // The skin brushes the window's colour when the window is first shown; the texture is made
+    // meanwhile.
+    skin::prepareBrushedMetal(palette().color(QPalette::Window));
     createMenus();
     createToolBar();
     createCentralArea();
@@ -342,8 +347,7 @@ void TForm1::bindTree() {
     std::vector<QTreeWidgetItem*> items(static_cast<std::size_t>(count), nullptr);
     QList<QTreeWidgetItem*> topLevel;
     for (int index = 0; index < count; ++index) {
-        auto* item = new QTreeWidgetItem(QStringList(shell::toQ(contents_.Title(index))));
-        item->setData(0, kAbsoluteIndexRole, index);
+        auto* item = new ContentsItem(shell::toQ(contents_.Title(index)), index);
         const int parent = contents_.Parent(index);
         if (parent < 0) {
             topLevel.append(item);
@@ -358,7 +362,7 @@ void TForm1::bindTree() {
 
 void TForm1::TreeView1Change(QTreeWidgetItem* current) {
     if (!current) return;
-    page_.selectedIndex = current->data(0, kAbsoluteIndexRole).toInt();
+    page_.selectedIndex = current->data(0, ContentsItem::kIndexRole).toInt();
     TreeView1Click();
 }
 

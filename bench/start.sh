@@ -38,6 +38,9 @@ measure() {
   kib=$(pss_kib "$pid")
   kill -- -"$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # The next run starts once every process of this one is gone: a helper still exiting would
+  # take the processor from it and share its pages, lowering its memory.
+  while pgrep -g "$pid" >/dev/null; do sleep 0.02; done
   echo "$(( (end - begin) / 1000000 )) $kib"
 }
 

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "app/form1.h"
 #include "app/shell/qstr.h"
 #include "app/shell/webengine_env.h"
-#include "bench/tree_rows.h"
+#include "bench/tree_fill_common.h"
 #include "course/table.h"
 
 int main(int argc, char** argv) {
@@ -43,7 +41,7 @@ int main(int argc, char** argv) {
             table.Post();
         }
     }
-
+    // A table the fill refuses is told here: the window would report it in a modal box.
     try {
         course::Table table;
         table.Open(shell::fromQ(programDir) + "Info/table.dbf");
@@ -56,16 +54,6 @@ int main(int argc, char** argv) {
     TForm1 window(MainWindowOptions{programDir, true});
     window.show();
     QApplication::processEvents();
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto begin = std::chrono::steady_clock::now();
-        window.TreeviewDownLoad("Teory");
-        times.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
-                .count());
-        QApplication::processEvents();
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    std::printf("%.0f\n", times[static_cast<std::size_t>(runs / 2)]);
+    bench::printMedianFill(runs, [&] { window.TreeviewDownLoad("Teory"); });
     return 0;
 }

@@ -3,13 +3,11 @@
 // of one fill in microseconds. Usage: velorna_tree_fill_reference ROWS RUNS
 #include <QApplication>
 #include <QTreeWidget>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/tree_rows.h"
+#include "bench/tree_fill_common.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -22,9 +20,7 @@ int main(int argc, char** argv) {
     tree.resize(225, 600);
     tree.show();
     QApplication::processEvents();
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto begin = std::chrono::steady_clock::now();
+    bench::printMedianFill(runs, [&] {
         tree.clear();
         std::vector<QTreeWidgetItem*> items;
         items.reserve(rows.size());
@@ -34,12 +30,6 @@ int main(int argc, char** argv) {
             item->setText(0, QString::fromStdString(row.title));
             items.push_back(item);
         }
-        times.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
-                .count());
-        QApplication::processEvents();
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    std::printf("%.0f\n", times[static_cast<std::size_t>(runs / 2)]);
+    });
     return 0;
 }

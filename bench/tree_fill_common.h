@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-// The rows both tree fill programs show: a section of chapters, each with sub-topics, some of
-// them with points of their own.
+// What both tree fill programs share: the rows they show, and the timing of the fills.
 namespace bench {
 
 struct TreeRow {
@@ -24,6 +27,23 @@ inline std::vector<TreeRow> treeRows(int count) {
         rows.push_back({parent, "Тема " + std::to_string(index) + ": регистры порта"});
     }
     return rows;
+}
+
+// Runs `fill` `runs` times, the window processing its events between the runs, and prints the
+// median time of one run in microseconds.
+template <typename Fill>
+void printMedianFill(int runs, Fill fill) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto begin = std::chrono::steady_clock::now();
+        fill();
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                .count());
+        QApplication::processEvents();
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    std::printf("%.0f\n", times[static_cast<std::size_t>(runs / 2)]);
 }
 
 }  // namespace bench
