@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/browser/page_events.h"
+#include "app/browser/page_menu.h"
 
 // The page's QML lives in a static library, so its resource is registered by hand.
 static void registerPageResource() { Q_INIT_RESOURCE(page_view); }
@@ -53,6 +54,10 @@ BrowserView::BrowserView(QWidget* parent)
     connect(events_, &PageEvents::loadFinished, this, &BrowserView::loadFinished);
     connect(events_, &PageEvents::findRequested, this, &BrowserView::findRequested);
     connect(events_, &PageEvents::focusLeft, this, &BrowserView::leavePage);
+    connect(events_, &PageEvents::contextMenuRequested, this,
+            [this](QWebEngineContextMenuRequest* request) {
+                if (request) showPageMenu(this, *request);
+            });
     connect(events_, &PageEvents::findFinished, this, [this](int matchCount, int activeMatch) {
         if (finds_.empty()) return;
         const FindDone done = std::move(finds_.front());

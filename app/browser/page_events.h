@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QWebEngineContextMenuRequest>
 
 // What the page of the Quick web view reports to its C++ side; the page's QML raises these
 // signals.
@@ -18,4 +19,5 @@ signals:
     // Tab (forward) or Shift+Tab went past the last or first focusable element of the page.
     void focusLeft(bool forward);
     void findRequested();
+    void contextMenuRequested(QWebEngineContextMenuRequest* request);
 };

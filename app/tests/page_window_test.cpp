@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -127,6 +128,43 @@ TEST_F(PageWindowTest, ThePageWindowFillsTheViewersPlaceWhereverTheTreeIsDocked)
     window->resize(700, 500);
     QTest::qWait(100);
     EXPECT_EQ(page->size(), view->size());
+}
+
+TEST_F(PageWindowTest, ARightClickOffersTheCommandsOfWhatIsUnderIt) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    const auto menuAt = [&](const QString& element) {
+        const QVariantList box =
+            evaluate(browser,
+                     QStringLiteral("(r => [r.x + 5, r.y + 5])(document.querySelector('%1')"
+                                    ".getBoundingClientRect())")
+                         .arg(element))
+                .toList();
+        QTest::mouseClick(browser->view()->pageWindow(), Qt::RightButton, {},
+                          QPoint(box.value(0).toInt(), box.value(1).toInt()));
+        QMenu* menu = nullptr;
+        waitUntil(
+            [&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu != nullptr;
+            },
+            5000);
+        QStringList items;
+        if (menu) {
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator()) items << item->text();
+            menu->close();
+        }
+        waitUntil([] { return !QApplication::activePopupWidget(); }, 5000);
+        return items;
+    };
+    EXPECT_EQ(menuAt(QStringLiteral("h1")),
+              (QStringList{QStringLiteral("Назад"), QStringLiteral("Вперёд"),
+                           QStringLiteral("Обновить")}));
+    EXPECT_EQ(menuAt(QStringLiteral("#field")),
+              (QStringList{QStringLiteral("Отменить"), QStringLiteral("Повторить"),
+                           QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                           QStringLiteral("Вставить"), QStringLiteral("Выделить всё")}));
 }
 
 TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {

@@ -29,6 +29,10 @@ Item {
             else
                 root.events.loadFinished(info.status === WebEngineLoadingInfo.LoadSucceededStatus);
         }
+        onContextMenuRequested: (request) => {
+            request.accepted = true;
+            root.events.contextMenuRequested(request);
+        }
         onFindTextFinished: (result) => root.events.findFinished(result.numberOfMatches,
                                                                   result.activeMatch)
     }
