@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/browser/page_dialogs.h"
 #include "app/browser/page_events.h"
 #include "app/browser/page_menu.h"
 
@@ -54,6 +55,8 @@ BrowserView::BrowserView(QWidget* parent)
     connect(events_, &PageEvents::loadFinished, this, &BrowserView::loadFinished);
     connect(events_, &PageEvents::findRequested, this, &BrowserView::findRequested);
     connect(events_, &PageEvents::focusLeft, this, &BrowserView::leavePage);
+    connect(events_, &PageEvents::dialogRequested, this,
+            [this](QObject* request) { answerPageDialog(window(), request); });
     connect(events_, &PageEvents::contextMenuRequested, this,
             [this](QWebEngineContextMenuRequest* request) {
                 if (request) showPageMenu(this, *request);

@@ -20,4 +20,6 @@ signals:
     void focusLeft(bool forward);
     void findRequested();
     void contextMenuRequested(QWebEngineContextMenuRequest* request);
+    // An alert, confirm or prompt of the page, answered on the request before the call returns.
+    void dialogRequested(QObject* request);
 };

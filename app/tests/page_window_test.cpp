@@ -167,6 +167,20 @@ TEST_F(PageWindowTest, ARightClickOffersTheCommandsOfWhatIsUnderIt) {
                            QStringLiteral("Вставить"), QStringLiteral("Выделить всё")}));
 }
 
+TEST_F(PageWindowTest, ThePagesAlertAndConfirmAreTheProgramsMessageBoxes) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    EXPECT_TRUE(evaluate(browser, QStringLiteral("alert('Стенд включён'); true")).toBool());
+    dialogs_->answers = {shell::Dialogs::Answer::Ok, shell::Dialogs::Answer::Cancel};
+    EXPECT_TRUE(evaluate(browser, QStringLiteral("confirm('Дальше?')")).toBool());
+    EXPECT_FALSE(evaluate(browser, QStringLiteral("confirm('Дальше?')")).toBool());
+    ASSERT_EQ(dialogs_->shown.size(), 3u);
+    EXPECT_EQ(dialogs_->shown.at(0).kind, "information");
+    EXPECT_EQ(dialogs_->shown.at(0).text, QStringLiteral("Стенд включён"));
+    EXPECT_EQ(dialogs_->shown.at(1).kind, "confirm");
+    EXPECT_EQ(dialogs_->shown.at(2).text, QStringLiteral("Дальше?"));
+}
+
 TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {
     auto window = openLptPage();
     QQuickItem* page =

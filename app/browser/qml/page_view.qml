@@ -33,6 +33,10 @@ Item {
             request.accepted = true;
             root.events.contextMenuRequested(request);
         }
+        onJavaScriptDialogRequested: (request) => {
+            request.accepted = true;
+            root.events.dialogRequested(request);
+        }
         onFindTextFinished: (result) => root.events.findFinished(result.numberOfMatches,
                                                                   result.activeMatch)
     }
