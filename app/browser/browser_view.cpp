@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWebEngineProfile>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -57,6 +58,14 @@ BrowserView::BrowserView(QWidget* parent)
     connect(events_, &PageEvents::focusLeft, this, &BrowserView::leavePage);
     connect(events_, &PageEvents::dialogRequested, this,
             [this](QObject* request) { answerPageDialog(window(), request); });
+    connect(events_, &PageEvents::tooltipRequested, this,
+            [this](int x, int y, const QString& text) {
+                if (text.isEmpty()) {
+                    QToolTip::hideText();
+                } else {
+                    QToolTip::showText(mapToGlobal(QPoint(x, y)), text, this);
+                }
+            });
     connect(events_, &PageEvents::contextMenuRequested, this,
             [this](QWebEngineContextMenuRequest* request) {
                 if (request) showPageMenu(this, *request);

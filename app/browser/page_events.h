@@ -22,4 +22,6 @@ signals:
     void contextMenuRequested(QWebEngineContextMenuRequest* request);
     // An alert, confirm or prompt of the page, answered on the request before the call returns.
     void dialogRequested(QObject* request);
+    // The tooltip of what is under the pointer, at `x`, `y` in the page; an empty text hides it.
+    void tooltipRequested(int x, int y, const QString& text);
 };

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QToolTip>
 
 #include "app/browser/browser_view.h"
 #include "app/browser/find_bar.h"
@@ -179,6 +180,16 @@ TEST_F(PageWindowTest, ThePagesAlertAndConfirmAreTheProgramsMessageBoxes) {
     EXPECT_EQ(dialogs_->shown.at(0).text, QStringLiteral("Стенд включён"));
     EXPECT_EQ(dialogs_->shown.at(1).kind, "confirm");
     EXPECT_EQ(dialogs_->shown.at(2).text, QStringLiteral("Дальше?"));
+}
+
+TEST_F(PageWindowTest, TheTitleOfAnElementUnderThePointerShowsAsATooltip) {
+    auto window = openLptPage();
+    Browser* browser = window->browser();
+    evaluate(browser, QStringLiteral("document.querySelector('h1').title = 'Регистры LPT'"));
+    QWindow* page = browser->view()->pageWindow();
+    QTest::mouseMove(page, QPoint(20, 20));
+    QTest::mouseMove(page, QPoint(24, 24));
+    EXPECT_TRUE(waitUntil([] { return QToolTip::text() == QStringLiteral("Регистры LPT"); }, 5000));
 }
 
 TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {

@@ -37,6 +37,11 @@ Item {
             request.accepted = true;
             root.events.dialogRequested(request);
         }
+        onTooltipRequested: (request) => {
+            request.accepted = true;
+            root.events.tooltipRequested(request.x, request.y,
+                                         request.type === TooltipRequest.Show ? request.text : "");
+        }
         onFindTextFinished: (result) => root.events.findFinished(result.numberOfMatches,
                                                                   result.activeMatch)
     }
