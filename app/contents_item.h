@@ -4,9 +4,9 @@
 #include <QTreeWidgetItem>
 
 // A node of the contents tree as the tree widget shows it. It keeps its title and absolute index
-// itself, so that a tree of a thousand rows fills with one allocation for the item and one for
-// its title per row, where a plain item allocates its column lists too. The title is fixed: the
-// tree is refilled, not edited.
+// itself, so that filling a tree of a thousand rows allocates little per row, where a plain item
+// allocates lists of its columns' texts and values too. The title is fixed: the tree is
+// refilled, not edited.
 class ContentsItem final : public QTreeWidgetItem {
 public:
     // The role under which data() gives the node's absolute index.

@@ -3,7 +3,8 @@
 # maximized) on the same start page, in alternating runs: the time from exec to the start page
 # shown (the page's load finished, which both print when asked), and the memory of the program
 # and its web engine helper processes at that moment, as the PSS summed over the process tree.
-# Offscreen, and under Xvfb when it is installed. Medians of RUNS.
+# Offscreen, and under Xvfb when it is installed. Medians of RUNS, and the median of the ratios
+# of the run pairs.
 # Usage: bench/start.sh [BUILD] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -46,6 +47,15 @@ measure() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# The median of the ratios of run pairs: ours and the reference run one after the other, so a
+# pair shares the machine's load of the moment (other programs take the processor, and share the
+# libraries' pages, which lowers the PSS of both).
+paired() {
+  local -n a=$1 b=$2
+  local i
+  for i in "${!a[@]}"; do awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN {printf "%.4f\n", x / y}'; done |
+    sort -n | awk '{r[NR]=$1} END {printf "%.2f", r[int((NR+1)/2)]}'
+}
 
 compare() {
   local where=$1 ms kib
@@ -60,8 +70,9 @@ compare() {
   to=$(median "${time_ours[@]}"); tr=$(median "${time_reference[@]}")
   mo=$(median "${memory_ours[@]}"); mr=$(median "${memory_reference[@]}")
   echo "$where, median of $runs: start page shown after ${to} ms, minimal web view ${tr} ms," \
-       "ratio $(ratio "$to" "$tr"); PSS of the process tree $(( mo / 1024 )) MiB," \
-       "minimal $(( mr / 1024 )) MiB, ratio $(ratio "$mo" "$mr")"
+       "ratio $(ratio "$to" "$tr") (of pairs $(paired time_ours time_reference));" \
+       "PSS of the process tree $(( mo / 1024 )) MiB, minimal $(( mr / 1024 )) MiB," \
+       "ratio $(ratio "$mo" "$mr") (of pairs $(paired memory_ours memory_reference))"
 }
 
 QT_QPA_PLATFORM=offscreen compare offscreen
