@@ -11,8 +11,6 @@ struct Finding {
     std::string file;
     std::string place;
     std::string message;
-
-    bool operator==(const Finding&) const = default;
 };
 
 using Findings = std::vector<Finding>;

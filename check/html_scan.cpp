@@ -7,6 +7,11 @@
 namespace check {
 namespace {
 
+struct HtmlTag {
+    std::string name;  // lower case
+    std::vector<HtmlAttribute> attributes;
+};
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string Lower(std::string_view text) {
@@ -152,9 +157,9 @@ std::string Trimmed(std::string_view text) {
     return Lower(text);
 }
 
-}  // namespace
-
 std::vector<HtmlTag> ScanTags(std::string_view html) { return Scanner(html).Run(); }
+
+}  // namespace
 
 std::vector<PageReference> FindPageReferences(std::string_view html) {
     std::vector<PageReference> references;

@@ -16,13 +16,6 @@ struct HtmlAttribute {
     int line = 0;       // 1-based line where the value starts
 };
 
-struct HtmlTag {
-    std::string name;  // lower case
-    std::vector<HtmlAttribute> attributes;
-};
-
-std::vector<HtmlTag> ScanTags(std::string_view html);
-
 // An href or src attribute: an address the page leads to (a link of <a> or <area>, which
 // replaces the page) or one it loads into itself (a picture, a style sheet, a script, a frame).
 struct PageReference {
