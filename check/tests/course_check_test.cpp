@@ -69,6 +69,12 @@ const BrokenCase kBrokenCases[] = {
     // The course table.
     {"NoTable", [](CourseFolder& f) { std::filesystem::remove(f.File("table.dbf")); }, "table.dbf",
      "", "нет файла таблицы курса"},
+    {"TableIsAFolder",
+     [](CourseFolder& f) {
+         std::filesystem::remove(f.File("table.dbf"));
+         std::filesystem::create_directory(f.File("table.dbf"));
+     },
+     "table.dbf", "", "не является обычным файлом"},
     {"TableNotADbf", [](CourseFolder& f) { f.WriteFile("table.dbf", "no table"); }, "table.dbf", "",
      "«table.dbf»"},
     {"SectionFieldsMissing",
@@ -155,6 +161,14 @@ const BrokenCase kBrokenCases[] = {
          f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3", "abs_ind = 5, а должен быть 2"},
+    {"MoreRowsThanIndices",
+     [](CourseFolder& f) {
+         for (int k = 3; k <= 1000; ++k)
+             f.records.push_back(
+                 course::testing::TheoryRecord(std::to_string(k % 1000), "0", "T", ""));
+         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+     },
+     "table.dbf", "запись № 1001", "в трёх цифрах abs_ind номер записи не помещается"},
     // The pages.
     {"LinkToNoFile",
      [](CourseFolder& f) { ReplaceInFile(f, "teory/ports.html", "registers.html", "regs.html"); },
