@@ -76,9 +76,22 @@ private:
     }
 
     void SkipRawText(const std::string& element) {
-        const std::string lower = Lower(html_);
-        const std::size_t at = lower.find("</" + element, pos_);
-        pos_ = at == std::string::npos ? html_.size() : at;
+        for (std::size_t at = html_.find("</", pos_); at != std::string_view::npos;
+             at = html_.find("</", at + 2)) {
+            if (Lower(html_.substr(at + 2, element.size())) == element) {
+                pos_ = at;
+                return;
+            }
+        }
+        pos_ = html_.size();
+    }
+
+    // The line of the scan position, counted on from where it was asked for last.
+    int Line() {
+        line_ +=
+            LineOfOffset(html_.substr(lineOffset_, pos_ - lineOffset_), pos_ - lineOffset_) - 1;
+        lineOffset_ = pos_;
+        return line_;
     }
 
     void SkipSpaces() {
@@ -117,10 +130,10 @@ private:
             if (pos_ < html_.size() && html_[pos_] == '=') {
                 ++pos_;
                 SkipSpaces();
-                attribute.line = LineOfOffset(html_, pos_);
+                attribute.line = Line();
                 attribute.value = DecodeReferences(ReadValue());
             } else {
-                attribute.line = LineOfOffset(html_, pos_);
+                attribute.line = Line();
             }
             tag.attributes.push_back(std::move(attribute));
         }
@@ -142,6 +155,8 @@ private:
 
     std::string_view html_;
     std::size_t pos_ = 0;
+    int line_ = 1;
+    std::size_t lineOffset_ = 0;
 };
 
 const HtmlAttribute* Attribute(const HtmlTag& tag, std::string_view name) {
