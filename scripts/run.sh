@@ -1,9 +1,10 @@
 #!/bin/bash
-# Installs what is missing, builds, and starts the program on its demo course.
+# Installs what the program needs and is missing, builds the program alone, and starts it on its
+# demo course. Arguments go to the program, e.g. scripts/run.sh --simulated-stand
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-scripts/build.sh
+scripts/deps.sh run
+scripts/build.sh --program
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   cat >&2 <<'MSG'
 Нет графического дисплея: окно программы показать негде.
