@@ -13,8 +13,7 @@ constexpr std::array kOptions{
     CommandLineOption{"version", "", "показать версию и выйти",
                       [](CommandLine& line, const std::string&) { line.version = true; }},
     CommandLineOption{"simulated-stand", "",
-                      "лабораторный стенд работает с имитацией портов и заглушкой-петлёй, даже "
-                      "если в компьютере есть настоящие порты",
+                      "стенд на имитации портов с заглушкой-петлёй, даже при настоящих портах",
                       [](CommandLine& line, const std::string&) { line.simulatedStand = true; }},
     CommandLineOption{"com", "УСТРОЙСТВО",
                       "устройство порта COM1 на этот запуск, например /dev/ttyUSB0",
