@@ -7,10 +7,12 @@
 #    read-write;
 #  - an upgrade keeps the edited table; a purge removes it and everything else the package made,
 #    and nothing more.
-# Usage: check_installed.sh WORK_DIR COURSE_PROBE. Exits 77 (skipped) unless run as root with
-# unshare, setpriv and overlay mounts at hand.
+# With --pack, instead of the rest after the teacher's rights: the teacher packs the table through
+# the course folder's link, which stays a link to the packed file.
+# Usage: check_installed.sh WORK_DIR COURSE_PROBE [--pack]. Exits 77 (skipped) unless run as root
+# with unshare, setpriv and overlay mounts at hand.
 set -euo pipefail
-work=$(realpath "$1") probe=$(realpath "$2")
+work=$(realpath "$1") probe=$(realpath "$2") pack=${3:-}
 here=$(dirname "$(realpath "$0")")
 (( EUID == 0 )) || { echo "skipped: needs root to install the package"; exit 77; }
 for tool in unshare setpriv dpkg; do
@@ -67,13 +69,23 @@ dpkg-statoverride --update --add root velorna-teachers 2775 /var/lib/velorna
 chgrp velorna-teachers "$table"
 chmod 664 "$table"
 teacher=(setpriv --reuid="$user" --regid="$group" --groups=velorna-teachers --)
-out=$(cd / && "${teacher[@]}" "$probe" /usr/lib/velorna/Info/table.dbf --edit "Правка учителя" --pack) ||
+if [[ $pack == --pack ]]; then
+  out=$(cd / && "${teacher[@]}" "$probe" /usr/lib/velorna/Info/table.dbf --edit "Правка учителя" --pack) ||
+    fail "probe: $out"
+  echo "$out"
+  grep -qx 'pack: done' <<<"$out" || fail "the teacher's pack was refused"
+  [[ -f $table && ! -L $table ]] || fail "after the pack $table is no longer a file"
+  [[ $(readlink /usr/share/velorna/Info/table.dbf) == "$table" ]] ||
+    fail "the pack replaced the course's link to $table"
+  grep -qx 'first record: Правка учителя' <<<"$out" || fail "the packed table lost the teacher's edit"
+  (( failures == 0 )) || { echo "$failures check(s) failed" >&2; exit 1; }
+  echo "the teacher packs the installed table through the course folder's link"
+  exit 0
+fi
+out=$(cd / && "${teacher[@]}" "$probe" /usr/lib/velorna/Info/table.dbf --edit "Правка учителя") ||
   fail "probe: $out"
 echo "$out"
 grep -qx 'edit: done' <<<"$out" || fail "the teacher's edit was refused"
-grep -qx 'pack: done' <<<"$out" || fail "the teacher's pack was refused"
-[[ -f $table && ! -L $table ]] || fail "after the pack $table is no longer a file"
-[[ -L /usr/share/velorna/Info/table.dbf ]] || fail "the pack replaced the course's link to $table"
 grep -qx 'first record: Правка учителя' <<<"$out" || fail "the teacher's edit did not reach the file"
 start_program "$tmp/teacher.log" "${teacher[@]}" env -C / HOME="$tmp/home" velorna --simulated-stand
 mode=$(table_open_mode "$table")
