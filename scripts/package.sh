@@ -12,6 +12,8 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 mkdir -p "$build"
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The flags map the folder they are asked in to "." in the debugging information.
+cd "$source_dir"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
