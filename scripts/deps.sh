@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh SET, SET being
 #   run         building and running the program
 #   package     and building its Debian package
-#   test        and the tests: GoogleTest, Google Benchmark, the package checks
+#   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
+#               of course/tests/tables), the package checks
 #   robustness  and the sanitizer and fuzz builds (clang)
 # apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
@@ -14,10 +15,11 @@ run=(
   qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libgl-dev
   fonts-dejavu-core qt6-translations-l10n xdg-utils
 )
-package=(dpkg-dev)
+# cpack finds the program's libraries with dpkg-shlibdeps and tells executables by file.
+package=(dpkg-dev file)
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev
-  file desktop-file-utils appstream lintian
+  libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
+  desktop-file-utils appstream lintian
 )
 robustness=(clang-14 libclang-rt-14-dev)
 

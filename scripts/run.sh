@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
 scripts/build.sh --program
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+# A platform named in QT_QPA_PLATFORM (offscreen, vnc) is the program's to check.
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
   cat >&2 <<'MSG'
 Нет графического дисплея: окно программы показать негде.
 Программа собрана в build/velorna. Чтобы запустить её без дисплея, на виртуальном экране:
