@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks the package built by build_package.sh: control fields and dependencies, the file list
-# with owners and modes, the maintainer scripts, the documents, the desktop entry, the icons and
-# the AppStream metadata.
+# with owners and modes, the maintainer scripts, the program's hardening, the documents, the
+# desktop entry, the icons and the AppStream metadata.
 # Usage: check_contents.sh WORK_DIR
 set -euo pipefail
 work=$1
@@ -75,7 +75,16 @@ done <<<"$pictures"
 # The program is the only executable: no test or build tool is shipped.
 executables=$(cd "$root" && find . -type f -perm /111 | sort)
 [[ $executables == ./usr/lib/velorna/velorna ]] || fail "executables shipped: $(echo $executables)"
-file -b "$root/usr/lib/velorna/velorna" | grep -q '^ELF.*, stripped' || fail "the program is not a stripped ELF"
+program=$root/usr/lib/velorna/velorna
+file -b "$program" | grep -q '^ELF.*, stripped' || fail "the program is not a stripped ELF"
+# Built with dpkg-buildflags' hardening: position-independent, read-only relocations bound at
+# start, fortified calls and a stack protector.
+readelf -hW "$program" | grep -q 'Type: *DYN' || fail "the program is not position-independent"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+readelf -dW "$program" | grep -q 'BIND_NOW' || fail "the program is not linked with bind-now"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__[a-z]*printf_chk@' <<<"$symbols" || fail "the program has no fortified calls"
+grep -q '__stack_chk_fail@' <<<"$symbols" || fail "the program has no stack protector"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/velorna/copyright" || fail "the copyright file is not machine-readable"
 zcat "$root/usr/share/doc/velorna/changelog.Debian.gz" | head -1 | grep -q "^velorna ($(field Version))" ||
