@@ -2,9 +2,9 @@
 
 namespace shell {
 
-// Loads Qt's Russian translation of its own texts, so that the standard dialogs and buttons
-// speak Russian. Needs the QCoreApplication; a missing translation is reported on the standard
-// error and the dialogs stay in English. Returns whether it was loaded.
+// Loads Qt's Russian translations of its own texts, so that the standard dialogs and buttons and
+// the page viewer's context menu speak Russian. Needs the QCoreApplication; a missing translation
+// is reported on the standard error and its texts stay in English. Returns whether all loaded.
 bool installQtTranslation();
 
 }  // namespace shell

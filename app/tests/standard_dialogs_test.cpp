@@ -1,5 +1,6 @@
 // The standard dialogs the program opens, as the user sees them with Qt's Russian translation:
-// Russian button texts everywhere but in the exit question, whose text names "OK" and "Cancel".
+// Russian button texts everywhere but in the exit question, whose text names "OK" and "Cancel";
+// and the page viewer's context menu.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <functional>
 
 #include "app/browser/print_dialogs.h"
@@ -114,6 +116,17 @@ TEST_F(StandardDialogsTest, ExitQuestionKeepsTheButtonNamesItsTextGives) {
             QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
     });
     EXPECT_EQ(texts, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+}
+
+TEST_F(StandardDialogsTest, PageMenuIsRussian) {
+    QWebEnginePage page;
+    for (const QWebEnginePage::WebAction action :
+         {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload,
+          QWebEnginePage::SavePage, QWebEnginePage::ViewSource, QWebEnginePage::Copy}) {
+        const QString text = page.action(action)->text();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(hasEnglishWord(text)) << text.toStdString();
+    }
 }
 
 }  // namespace
