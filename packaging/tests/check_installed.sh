@@ -10,7 +10,7 @@
 # With --pack, instead of the rest after the teacher's rights: the teacher packs the table through
 # the course folder's link, which stays a link to the packed file.
 # Usage: check_installed.sh WORK_DIR COURSE_PROBE [--pack]. Exits 77 (skipped) unless run as root
-# with unshare, setpriv and overlay mounts at hand.
+# with unshare, a private mount namespace, setpriv and overlay mounts at hand.
 set -euo pipefail
 work=$(realpath "$1") probe=$(realpath "$2") pack=${3:-}
 here=$(dirname "$(realpath "$0")")
@@ -20,6 +20,9 @@ for tool in unshare setpriv dpkg; do
 done
 
 if [[ ${VELORNA_IN_NAMESPACE:-} != 1 ]]; then
+  # In a chroot whose root is no mount point there is no private mount namespace to make.
+  unshare --mount --propagation private true 2>/dev/null ||
+    { echo "skipped: no private mount namespace here"; exit 77; }
   layers=$(mktemp -d)
   trap 'rm -rf "$layers"' EXIT
   VELORNA_IN_NAMESPACE=1 VELORNA_LAYERS=$layers \
