@@ -373,7 +373,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ToolButton11Click() {
-    const auto answer = shell::dialogs().confirm(
+    const auto answer = shell::dialogs().confirmExit(
         nullptr, QStringLiteral("Выход из программы..."),
         QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
     if (answer == shell::Dialogs::Answer::Ok) close();

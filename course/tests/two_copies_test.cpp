@@ -81,7 +81,11 @@ void AppendTheory(Table& table, const std::string& title) {
 }
 
 std::string Title(int writer, int step) {
-    return "w" + std::to_string(writer) + "-" + std::to_string(step);
+    std::string title = "w";
+    title += std::to_string(writer);
+    title += '-';
+    title += std::to_string(step);
+    return title;
 }
 
 // Both copies at once append rows and edit the rows each owns among the first ones.
