@@ -40,10 +40,8 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 // Read beyond the size last seen, so that a record another copy is appending comes in whole
 // with the header that counts it.
 constexpr std::size_t kAppendRoom = 64u << 10;
-// A copy without locks reads until two reads agree; another copy's write of a record takes
-// microseconds, so these are never all used up but by a file rewritten without pause.
-constexpr int kUnlockedReadAttempts = 40;
-constexpr auto kLongestReadPause = 20ms;
+// Between the reads of a copy without locks while another copy writes.
+constexpr auto kLongestReadPause = 5ms;
 
 // Lock calls fail so on a file system that keeps no locks (a share mounted without them).
 bool NoLockSupport(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
@@ -441,18 +439,23 @@ struct Table::Impl {
         }
     }
 
-    // Without a lock another copy may be writing a record while this one reads it. A read is
-    // taken once the next read finds the same, or once it finds what was read before
-    // (`knownBefore`): a record caught half written differs from both. A read that comes out
-    // malformed counts only when the next one fails alike.
+    // Without a lock another copy may be writing a record while this one reads it, and may
+    // even be held up halfway (a record across two pages). A read is taken once it finds what
+    // was read before (`knownBefore`), or once the next read finds the same and, between the
+    // two, no copy held a write lock: a write caught halfway holds its lock until done, so the
+    // next read would differ. Testing for a lock takes none and holds up no one. A read that
+    // comes out malformed counts only when the next one fails alike.
     Snapshot ReadUnlocked(bool knownBefore) const {
         std::optional<Snapshot> last;
         std::string lastError;
-        auto pause = 1ms;
-        for (int attempt = 0; attempt < kUnlockedReadAttempts; ++attempt) {
-            if (attempt > 1) {
+        bool writeSeen = false;
+        auto pause = 100us;
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 1 || writeSeen) {
+                if (std::chrono::steady_clock::now() > deadline) break;
                 std::this_thread::sleep_for(pause);
-                pause = std::min<std::chrono::milliseconds>(pause * 2, kLongestReadPause);
+                pause = std::min<std::chrono::microseconds>(pause * 2, kLongestReadPause);
             }
             Snapshot now;
             try {
@@ -464,15 +467,27 @@ struct Table::Impl {
                 continue;
             }
             if ((knownBefore && now.header == header && now.records == records) ||
-                (last && now.header == last->header && now.records == last->records)) {
+                (last && !writeSeen && now.header == last->header &&
+                 now.records == last->records)) {
                 return now;
             }
             last = std::move(now);
             lastError.clear();
+            writeSeen = WriteUnderWay();
         }
         throw TableError("Таблица " + Name() +
                          " не прочитана: другая копия программы всё время её меняет. "
                          "Повторите позже");
+    }
+
+    // Whether another copy holds a write lock on the file now. Where locks cannot be tested,
+    // the reads alone decide.
+    bool WriteUnderWay() const {
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        if (sys::Active().lock(fd, F_OFD_GETLK, &probe) != 0) return false;
+        return probe.l_type != F_UNLCK;
     }
 
     // The whole file in one read: its header, layout and records (`recordsOut` takes the file

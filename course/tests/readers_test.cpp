@@ -80,7 +80,9 @@ public:
             return Count("flock") ? current_->saved_.flock(fd, operation) : -1;
         };
         calls.lock = [](int fd, int command, struct flock* lock) {
-            return Count("lock") ? current_->saved_.lock(fd, command, lock) : -1;
+            const bool test = command == F_OFD_GETLK || command == F_GETLK;
+            return Count(test ? "lock test" : "lock") ? current_->saved_.lock(fd, command, lock)
+                                                      : -1;
         };
         calls.pread = [](int fd, void* data, std::size_t size, off_t offset) -> ssize_t {
             if (!Count("pread")) return -1;
@@ -122,7 +124,8 @@ private:
     // False when the call is to fail (errno set).
     static bool Count(const char* call) {
         ++current_->counts_[call];
-        const bool lockCall = std::strcmp(call, "flock") == 0 || std::strcmp(call, "lock") == 0;
+        const bool lockCall = std::strcmp(call, "flock") == 0 || std::strcmp(call, "lock") == 0 ||
+                              std::strcmp(call, "lock test") == 0;
         if (lockCall && current_->failLocks != 0) {
             errno = current_->failLocks;
             return false;
@@ -201,7 +204,8 @@ TEST_F(Readers, LeaveWhatPacksLeftForTheCopiesThatWrite) {
 }
 
 // How many calls opening and refreshing take, for a small table and a larger one: the same
-// few, whatever the number of records, and nothing but opens, fstat and reads.
+// few, whatever the number of records, and nothing but opens, fstat, reads and a test for a
+// lock that takes none.
 TEST_F(Readers, ReadWithOneOrTwoReadsAndWriteNothing) {
     for (const int rows : {1, 500}) {
         SCOPED_TRACE(rows);
@@ -211,7 +215,7 @@ TEST_F(Readers, ReadWithOneOrTwoReadsAndWriteNothing) {
         CallLog log;
         student.Open(path);
         EXPECT_EQ(log.Of("pread"), 2) << "a read and the read that confirms it";
-        EXPECT_EQ(log.Others({"pread", "fstat"}), (std::map<std::string, int>{}));
+        EXPECT_EQ(log.Others({"pread", "fstat"}), (std::map<std::string, int>{{"lock test", 1}}));
         ASSERT_EQ(opens.size(), 2u);
         EXPECT_EQ(opens[0] & O_ACCMODE, O_RDWR);
         EXPECT_EQ(opens[1] & O_ACCMODE, O_RDONLY);
@@ -234,6 +238,7 @@ TEST_F(Readers, ReadWithOneOrTwoReadsAndWriteNothing) {
         log.Reset();
         student.Refresh();
         EXPECT_EQ(log.Of("pread"), 2);
+        EXPECT_EQ(log.Others({"pread", "fstat"}), (std::map<std::string, int>{{"lock test", 1}}));
         EXPECT_EQ(student.AsString(0u, 2), "changed");
         EXPECT_EQ(ReadAll(path).size(), kHeader + rows * kRecord + 1);
 
@@ -245,12 +250,14 @@ TEST_F(Readers, ReadWithOneOrTwoReadsAndWriteNothing) {
 }
 
 // Each read brings in record 1 old, new, or half of each, as another copy posting it meanwhile
-// would leave it; the reader shows the record two reads in a row agree on.
+// would leave it; the reader shows the record two reads in a row agree on with no write lock
+// held between them.
 struct TornCase {
     const char* name;
     std::string reads;  // per read: 'o' old, 'n' new, 't' torn
     const char* shown;
     int readsTaken;
+    int lockedUntil = 0;  // another copy holds the record's write lock up to this read
 };
 
 void PrintTo(const TornCase& c, std::ostream* out) { *out << c.name; }
@@ -266,8 +273,21 @@ TEST_P(TornRecord, IsNeverShown) {
     std::string fresh(kRecord, 'N');
     fresh[0] = ' ';
     const std::string old = ReadAll(path).substr(kHeader + kRecord, kRecord);
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock recordLock {};
+    recordLock.l_type = F_WRLCK;
+    recordLock.l_whence = SEEK_SET;
+    recordLock.l_start = static_cast<off_t>(kHeader + kRecord);
+    recordLock.l_len = static_cast<off_t>(kRecord);
+    if (GetParam().lockedUntil > 0) {
+        ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &recordLock), 0);
+    }
     CallLog log;
     log.afterRead = [&](int n, char* data, std::size_t size, off_t offset) {
+        if (n == GetParam().lockedUntil) {
+            recordLock.l_type = F_UNLCK;
+            ::fcntl(writer, F_OFD_SETLK, &recordLock);
+        }
         const char state = GetParam().reads.at(static_cast<std::size_t>(n - 1));
         const std::size_t at = kHeader + kRecord - static_cast<std::size_t>(offset);
         ASSERT_LE(at + kRecord, size);
@@ -281,15 +301,17 @@ TEST_P(TornRecord, IsNeverShown) {
     EXPECT_EQ(student.AsString(1u, 2), GetParam().shown);
     EXPECT_EQ(student.AsString(1u, 12), isNew ? std::string(70, 'N') : "") << "the last field";
     EXPECT_EQ(log.Of("pread"), GetParam().readsTaken);
+    ::close(writer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, TornRecord,
-                         ::testing::Values(TornCase{"Unchanged", "oo", "row 1", 2},
-                                           TornCase{"TornThenWritten", "tnn", kNewTitle, 3},
-                                           TornCase{"TornOnTheConfirmingRead", "otnn", kNewTitle,
-                                                    4},
-                                           TornCase{"WrittenBetweenTheReads", "onn", kNewTitle, 3}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reads, TornRecord,
+    ::testing::Values(TornCase{"Unchanged", "oo", "row 1", 2},
+                      TornCase{"TornThenWritten", "tnn", kNewTitle, 3},
+                      TornCase{"TornOnTheConfirmingRead", "otnn", kNewTitle, 4},
+                      TornCase{"WrittenBetweenTheReads", "onn", kNewTitle, 3},
+                      TornCase{"WriterHeldUpHalfway", "ttnn", kNewTitle, 4, 2}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A course folder on a file system mounted read-only (as root; skipped otherwise).
 class ReadOnlyFolder : public ::testing::Test {
