@@ -42,6 +42,7 @@ struct Shared {
     std::atomic<int> opened;  // students that opened the table, or failed trying
     std::atomic<int> done;    // the teacher wrote its final table, or gave up
     std::atomic<int> packs;
+    double teacherMs;
     std::uint64_t finalDigest;
     char teacherError[400];
     SharedStudent students[kMostStudents];
@@ -171,6 +172,7 @@ void RunTeacher(Shared& shared, const std::string& path, const ClassroomPlan& pl
         Table table;
         table.Open(path);
         WaitFor([&] { return shared.opened.load() >= plan.students; });
+        const auto begun = Clock::now();
         const auto base = static_cast<std::size_t>(plan.baseRows);
         for (int round = 0; round < plan.rounds; ++round) {
             const std::string r = std::to_string(round);
@@ -196,6 +198,7 @@ void RunTeacher(Shared& shared, const std::string& path, const ClassroomPlan& pl
         table.Edit();
         Tag(table, "final");
         table.Post();
+        shared.teacherMs = MsSince(begun);
         shared.finalDigest = Digest(table);
     } catch (const std::exception& error) {
         CopyText(shared.teacherError, sizeof shared.teacherError, error.what());
@@ -236,8 +239,8 @@ OpenFunction StudentOpen() {
 }
 
 ClassroomOutcome RunClassroom(const std::string& path, const ClassroomPlan& plan) {
-    if (plan.students < 1 || plan.students > kMostStudents) {
-        throw std::invalid_argument("students: 1 to 64");
+    if (plan.students < (plan.teacher ? 0 : 1) || plan.students > kMostStudents) {
+        throw std::invalid_argument("students: up to 64, and one at least without a teacher");
     }
     WriteStartingTable(path, plan);
     void* memory =
@@ -277,6 +280,7 @@ ClassroomOutcome RunClassroom(const std::string& path, const ClassroomPlan& plan
     }
     if (plan.teacher) outcome.teacherStatus = ExitStatus(teacher);
     outcome.packs = shared->packs.load();
+    outcome.teacherMs = shared->teacherMs;
     outcome.teacherError = shared->teacherError;
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));

@@ -37,6 +37,7 @@ struct StudentFigures {
 
 struct ClassroomOutcome {
     int packs = 0;             // packs that went through
+    double teacherMs = 0;      // its rounds, from the moment every student had opened
     int teacherStatus = 0;     // 0 when every step of the teacher went through
     std::string teacherError;  // the first step that failed
     std::vector<StudentFigures> students;
