@@ -57,6 +57,12 @@ public:
     using TableError::TableError;
 };
 
+// A read refused for another copy's lock, as an SMB server with mandatory locks does.
+class ReadBlockedError : public TableError {
+public:
+    using TableError::TableError;
+};
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -460,6 +466,10 @@ struct Table::Impl {
             Snapshot now;
             try {
                 ReadWhole(fd, now.header, now.layout, now.records);
+            } catch (const ReadBlockedError&) {
+                writeSeen = true;  // a server that enforces another copy's lock on reads
+                last.reset();
+                continue;
             } catch (const TableError& error) {
                 if (!lastError.empty() && lastError == error.what()) throw;
                 lastError = error.what();
@@ -476,7 +486,8 @@ struct Table::Impl {
             writeSeen = WriteUnderWay();
         }
         throw TableError("Таблица " + Name() +
-                         " не прочитана: другая копия программы всё время её меняет. "
+                         " не прочитана: другая копия программы всё время её меняет или "
+                         "держит заблокированной. "
                          "Повторите позже");
     }
 
@@ -502,6 +513,10 @@ struct Table::Impl {
         recordsOut.resize(fileSize + kAppendRoom);
         const ssize_t n =
             fileio::ReadFromStart(from, recordsOut.data(), recordsOut.size(), fileSize);
+        if (n < 0 && (errno == EACCES || errno == EAGAIN) && readOnly) {
+            throw ReadBlockedError("Таблица " + Name() +
+                                   " не прочитана: её держит заблокированной другая копия");
+        }
         if (n < 0) Fail("Не удалось прочитать таблицу", errno);
         const auto bytes = static_cast<std::size_t>(n);
         const auto* data = reinterpret_cast<const std::uint8_t*>(recordsOut.data());

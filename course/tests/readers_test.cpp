@@ -86,6 +86,11 @@ public:
         };
         calls.pread = [](int fd, void* data, std::size_t size, off_t offset) -> ssize_t {
             if (!Count("pread")) return -1;
+            if (current_->blockedReads > 0) {
+                --current_->blockedReads;
+                errno = EACCES;
+                return -1;
+            }
             const ssize_t n = current_->saved_.pread(fd, data, size, offset);
             if (n > 0 && current_->afterRead) {
                 current_->afterRead(current_->counts_["pread"], static_cast<char*>(data),
@@ -117,6 +122,8 @@ public:
 
     // The lock calls (flock, fcntl locks) fail with this errno; 0 lets them through.
     int failLocks = 0;
+    // So many reads are refused with EACCES, as a server enforcing another copy's lock does.
+    int blockedReads = 0;
     // Runs after the n-th read (from 1) with the bytes it brought in.
     std::function<void(int n, char* data, std::size_t size, off_t offset)> afterRead;
 
@@ -312,6 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TornCase{"WrittenBetweenTheReads", "onn", kNewTitle, 3},
                       TornCase{"WriterHeldUpHalfway", "ttnn", kNewTitle, 4, 2}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Readers, WaitOutAReadRefusedForAnotherCopysLock) {
+    CallLog log;
+    log.blockedReads = 2;
+    Table student(StudentOpen());
+    student.Open(path);
+    EXPECT_EQ(student.RecordCount(), 3u);
+    EXPECT_EQ(log.Of("pread"), 4);
+}
 
 // A course folder on a file system mounted read-only (as root; skipped otherwise).
 class ReadOnlyFolder : public ::testing::Test {
