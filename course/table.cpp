@@ -487,8 +487,7 @@ struct Table::Impl {
         }
         throw TableError("Таблица " + Name() +
                          " не прочитана: другая копия программы всё время её меняет или "
-                         "держит заблокированной. "
-                         "Повторите позже");
+                         "держит заблокированной. Повторите позже");
     }
 
     // Whether another copy holds a write lock on the file now. Where locks cannot be tested,
@@ -950,9 +949,10 @@ void Table::Open(const std::string& path) {
                 d.ReadOnlyForWantOfLocks();
             }
         }
-        // A copy that only reads keeps no file open: each read opens the path afresh.
-        if (d.readOnly) d.Adopt(d.ReadUnlocked(false));
-        if (d.readOnly) d.CloseDescriptor();
+        if (d.readOnly) {
+            d.Adopt(d.ReadUnlocked(false));
+            d.CloseDescriptor();  // each later read opens the path afresh
+        }
     } catch (...) {
         d.CloseDescriptor();
         throw;
