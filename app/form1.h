@@ -140,6 +140,8 @@ private:
     void TreeView1Change(QTreeWidgetItem* current);
     void N9Click();
     void N14Click();
+    // A section command's fill: the table is read again from the file first.
+    void reloadTree(const std::string& key);
     void showAbout();
     void AppDeactivate();
     void bindTree();

@@ -45,8 +45,8 @@ expect "$out" '^edit: refused: .*только для чтения' "the edit was
 expect "$out" '^pack: refused: .*только для чтения' "the pack was not refused as read-only"
 [[ $(sha256sum <"$table") == "$before" ]] || fail "the read-only table changed"
 start_program "$tmp/student.log" "${as_user[@]}" env -C / HOME="$tmp/home" "$tmp/student/velorna" --simulated-stand
-mode=$(table_open_mode "$table")
-[[ $mode == read-only ]] || { cat "$tmp/student.log" >&2; fail "the program holds the student's table $mode"; }
+held=$(table_held_writable "$table" 5)
+[[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program: $held"; }
 stop_program
 
 # Root on a read-only medium: the course bind-mounted read-only in a mount namespace of its own,
