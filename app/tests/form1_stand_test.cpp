@@ -31,7 +31,7 @@ protected:
             table.SetField("Stend", titles[index]);
             table.Post();
         }
-        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true});
+        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true, {}, {}});
         window_->show();
     }
 
