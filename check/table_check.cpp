@@ -1,19 +1,15 @@
 #include "check/table_check.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "check/folder_files.h"
 #include "course/navigation.h"
 #include "course/table.h"
 #include "course/tree.h"
@@ -50,40 +46,12 @@ int OpenForReading(const std::string& path, int flags, unsigned) {
     return ::open(path.c_str(), flags);
 }
 
-// A copy of the table in a folder of its own, removed with it: opening a table tidies what
-// other copies of the program left beside it, and the check changes nothing in the course.
-class PrivateCopy {
-public:
-    explicit PrivateCopy(const std::string& bytes) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velorna-check-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
-        std::ofstream out(folder_ / kTableName, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        written_ = static_cast<bool>(out.flush());
-    }
-    ~PrivateCopy() {
-        std::error_code error;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
-
-    bool Written() const { return written_; }
-    std::string Path() const { return (folder_ / kTableName).string(); }
-    // The table's messages name the copy; the finding names the course's file.
-    std::string Renamed(std::string message) const {
-        const std::string copy = Path();
-        for (std::size_t at; (at = message.find(copy)) != std::string::npos;)
-            message.replace(at, copy.size(), kTableName);
-        return message;
-    }
-
-private:
-    std::filesystem::path folder_;
-    bool written_ = false;
-};
+// The table's messages name its file by its full path; a finding names it by the folder's.
+std::string NamedInFolder(std::string message, const std::string& path) {
+    for (std::size_t at; (at = message.find(path)) != std::string::npos;)
+        message.replace(at, path.size(), kTableName);
+    return message;
+}
 
 // Code points of a UTF-8 text, which the table has decoded.
 std::vector<char32_t> CodePoints(std::string_view utf8) {
@@ -277,23 +245,12 @@ void CheckCourseTable(const std::filesystem::path& folder, Findings& findings) {
         findings.push_back({kTableName, "", "таблица курса не является обычным файлом"});
         return;
     }
-    const std::optional<std::string> bytes = ReadBytes(file);
-    if (!bytes) {
-        findings.push_back({kTableName, "", "таблица курса не читается"});
-        return;
-    }
-    const PrivateCopy copy(*bytes);
-    if (!copy.Written()) {
-        findings.push_back({kTableName, "",
-                            "не удалось проверить таблицу курса: её копию для проверки не "
-                            "удалось записать во временную папку"});
-        return;
-    }
+    // Opened for reading only, the table takes no lock and tidies nothing beside itself.
     course::Table table(OpenForReading);
     try {
-        table.Open(copy.Path());
+        table.Open(file.string());
     } catch (const course::TableError& failure) {
-        findings.push_back({kTableName, "", copy.Renamed(failure.what())});
+        findings.push_back({kTableName, "", NamedInFolder(failure.what(), file.string())});
         return;
     }
     const std::size_t before = findings.size();
@@ -302,7 +259,7 @@ void CheckCourseTable(const std::filesystem::path& folder, Findings& findings) {
     for (const Section& section : kSections) rows = std::max(rows, checker.CheckSection(section));
     checker.CheckAbsoluteIndices(rows);
     for (std::size_t i = before; i < findings.size(); ++i)
-        findings[i].message = copy.Renamed(findings[i].message);
+        findings[i].message = NamedInFolder(findings[i].message, file.string());
 }
 
 }  // namespace check

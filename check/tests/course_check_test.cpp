@@ -297,7 +297,7 @@ TEST(CourseCheck, ChangesNothingInTheFolder) {
     CourseFolder folder;
     folder.Write();
     // What a pack by a copy of the program that is gone left beside the table: opening the
-    // table itself would remove it.
+    // table for writing would remove it.
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
