@@ -124,6 +124,7 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key, int 
 
 void TForm1::createMenus() {
     Menu1 = menuBar();
+    Menu1->setAccessibleName(QStringLiteral("Главное меню"));
     addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
     N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),
@@ -166,6 +167,7 @@ void TForm1::createMenus() {
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->setAccessibleName(QStringLiteral("Меню"));
     createFileMenu(
         PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
     createEditMenu(
@@ -200,6 +202,8 @@ QToolButton* TForm1::addToolButton(const QString& name, const QString& caption, 
 void TForm1::createToolBar() {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    // The title names the bar for a screen reader and its show/hide item.
+    ToolBar1->setWindowTitle(QStringLiteral("Панель управления"));
     ToolBar1->setMovable(false);
     ToolBar1->setFixedHeight(kToolBarThickness);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -246,6 +250,9 @@ void TForm1::createCentralArea() {
 
     TreeView1 = new QTreeWidget(Splitter1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Содержание"));
+    // The hidden header still reaches a screen reader: it reads the tree's name, not "1".
+    TreeView1->setHeaderLabel(QStringLiteral("Содержание"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setFrameShape(QFrame::NoFrame);
     TreeView1->setIndentation(19);

@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
+#include "app/shell/accessibility.h"
 #include "app/shell/webengine_env.h"
 #include "app/skin/mac_metal_style.h"
 #include "testing/ui/form5.h"
@@ -31,6 +32,7 @@ void SetUpApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
     skin::applyMacMetal();
+    shell::installAccessibility();
 }
 
 ProgramWindows::ProgramWindows(MainWindowOptions options)

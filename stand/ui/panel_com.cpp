@@ -165,9 +165,9 @@ void PanelCOM::CheckMagnitClick() {
 void PanelCOM::Timer2Timer() {
     shell::guarded(this, [this] {
         const stand::ComReading reading = stand_.Poll();
-        LabelComStatus0->setText(QString::number(reading.data));
-        LabelComStatus4->setText(QString::number(reading.modemControl));
-        LabelComStatus6->setText(QString::number(reading.modemStatus));
+        LabelComStatus0->setValue(reading.data);
+        LabelComStatus4->setValue(reading.modemControl);
+        LabelComStatus6->setValue(reading.modemStatus);
         for (std::size_t i = 0; i < stand::kComPinRows.size(); ++i) {
             EditComPin[static_cast<std::size_t>(stand::kComPinRows[i].pin)]->setOn(
                 reading.pinsOn[i]);

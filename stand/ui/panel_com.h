@@ -12,6 +12,7 @@
 #include "stand/port_access.h"
 #include "stand/stand_ports.h"
 #include "stand/ui/connector_picture.h"
+#include "stand/ui/register_value.h"
 
 // The serial-port stand: DTR and RTS boxes, a picture of the 9-pin connector that Timer2 keeps up
 // to date, and the magnet mode that Timer3 drives.
@@ -39,9 +40,9 @@ public:
     std::array<PinBox*, 10> EditComPin{};  // EditComPin[1] .. EditComPin[9], by pin number
     QFrame* sPanel4;
     QCheckBox* CheckComStatus;
-    QLabel* LabelComStatus0;
-    QLabel* LabelComStatus4;
-    QLabel* LabelComStatus6;
+    RegisterValue* LabelComStatus0;
+    RegisterValue* LabelComStatus4;
+    RegisterValue* LabelComStatus6;
     QCheckBox* CheckMagnit;
     QLabel* PortInfo;
     QTimer* Timer2;

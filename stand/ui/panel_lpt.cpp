@@ -199,9 +199,9 @@ void PanelLPT::CheckLPTStatusClick() {
 void PanelLPT::Timer1Timer() {
     shell::guarded(this, [this] {
         const stand::LptReading reading = stand_.Poll();
-        LabStatus1->setText(QString::number(reading.data));
-        LabStatus2->setText(QString::number(reading.status));
-        LabStatus3->setText(QString::number(reading.control));
+        LabStatus1->setValue(reading.data);
+        LabStatus2->setValue(reading.status);
+        LabStatus3->setValue(reading.control);
         for (std::size_t i = 0; i < stand::kLptPinRows.size(); ++i) {
             Pin[static_cast<std::size_t>(stand::kLptPinRows[i].pin)]->setOn(reading.pinsOn[i]);
         }

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace shell {
+
+// Accessible interfaces of our own, installed once the QApplication exists:
+// - a check box or radio button toggled through its accessibility action is clicked, so that
+//   its handler runs exactly as for the mouse or the keyboard;
+// - the application lists its open pop-up menus among its windows, so that a screen reader
+//   finds them in the tree while they are shown.
+void installAccessibility();
+
+}  // namespace shell
