@@ -281,12 +281,18 @@ void TForm1::createCentralArea() {
     Browser_ = new Browser(viewArea);
     Browser_->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser_, 0, 0);
-    Ports = std::make_unique<stand::StandPorts>(stand::SystemDeviceCalls(),
-                                                options_.forceSimulatedStand);
+    Ports = std::make_unique<stand::StandPorts>(
+        stand::SystemDeviceCalls(), options_.forceSimulatedStand,
+        stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
     PanelLPT = new ::PanelLPT(*Ports, viewArea);
     layout->addWidget(PanelLPT, 0, 0);
     PanelCOM = new ::PanelCOM(*Ports, viewArea);
     layout->addWidget(PanelCOM, 0, 0);
+
+    Ports->OnStatusChange([this] {
+        PanelLPT->ShowPortStatus(Ports->Lpt());
+        PanelCOM->ShowPortStatus(Ports->Com());
+    });
 
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(viewArea);

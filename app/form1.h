@@ -37,6 +37,9 @@ struct MainWindowOptions {
     QString programDir;
     // Drive the simulated stand even where real port devices exist.
     bool forceSimulatedStand = false;
+    // The devices behind COM1 and LPT1 for this run; empty lets the stand choose.
+    QString comDevice{};
+    QString lptDevice{};
 };
 
 // The other windows the main window shows modally.

@@ -22,6 +22,10 @@ MainWindowOptions optionsFrom(const QStringList& arguments) {
     MainWindowOptions options;
     options.programDir = QCoreApplication::applicationDirPath() + u'/';
     options.forceSimulatedStand = arguments.contains(QStringLiteral("--simulated-stand"));
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--com="))) options.comDevice = argument.mid(6);
+        if (argument.startsWith(QStringLiteral("--lpt="))) options.lptDevice = argument.mid(6);
+    }
     return options;
 }
 
