@@ -2,6 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVector>
+#include <algorithm>
+#include <cstring>
 
 #include "app/shell/qstr.h"
 
@@ -10,10 +13,13 @@ namespace {
 constexpr int kRowHeight = 13;
 constexpr int kTraceInset = 3;  // between a high trace and the row above
 constexpr int kPlotWidth = 400;
+constexpr std::int64_t kMsPerColumn = stand::LineTimeline::kWindowMs / kPlotWidth;
 constexpr int kAxisHeight = 15;
 constexpr int kMargin = 4;
 constexpr int kSeconds = static_cast<int>(stand::LineTimeline::kWindowMs / 1000);
 const QColor kRaised(255, 0, 0);  // the pin boxes' colour for a line that is on
+const QColor kRaisedFill = kRaised.lighter(170);
+const QColor kRaisedLine = kRaised.darker(130);
 
 }  // namespace
 
@@ -27,53 +33,127 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     setFont(small);
-    labelWidth_ = 0;
     for (const Row& row : rows_) {
         labelWidth_ = std::max(labelWidth_, fontMetrics().horizontalAdvance(row.label));
         names_.push_back(shell::fromQ(row.name));
     }
     labelWidth_ += 2 * kMargin;
+    traces_ = QImage(kPlotWidth, static_cast<int>(rows_.size()) * kRowHeight, QImage::Format_RGB32);
+    drawTraces(0);
 }
 
 void LineChart::record(std::uint32_t states) {
     if (timeline_.Record(states)) {
         setAccessibleDescription(shell::toQ(stand::DescribeLines(names_, timeline_.Current())));
     }
-    // Every trace moves left by one poll: the plot is redrawn, labels and axis are not.
-    update(plotRect());
+    const int changedFrom = advanceTraces();
+    if (changedFrom < kPlotWidth) {
+        const QRect plot = plotRect();
+        update(plot.adjusted(changedFrom, 0, 0, 0));
+    }
 }
 
 QSize LineChart::sizeHint() const {
     const int frame = 2 * frameWidth();
     return {frame + labelWidth_ + kPlotWidth + 2 * kMargin,
-            frame + kMargin + static_cast<int>(rows_.size()) * kRowHeight + kAxisHeight};
+            frame + kMargin + traces_.height() + kAxisHeight};
 }
 
 QRect LineChart::plotRect() const {
     const QRect inside = contentsRect();
-    return {inside.left() + labelWidth_, inside.top() + kMargin, kPlotWidth,
-            static_cast<int>(rows_.size()) * kRowHeight};
+    return {inside.left() + labelWidth_, inside.top() + kMargin, kPlotWidth, traces_.height()};
 }
 
-int LineChart::rowTop(std::size_t row) const {
-    return plotRect().top() + static_cast<int>(row) * kRowHeight;
+int LineChart::advanceTraces() {
+    const std::int64_t right = timeline_.Newest() / kMsPerColumn;
+    const std::int64_t shift = std::clamp<std::int64_t>(right - rightColumn_, 0, kPlotWidth);
+    rightColumn_ = right;
+    if (shift > 0) {
+        const int kept = kPlotWidth - static_cast<int>(shift);
+        const auto bytes = static_cast<std::size_t>(kept) * 4;
+        for (int y = 0; y < traces_.height(); ++y) {
+            uchar* line = traces_.scanLine(y);
+            std::memmove(line, line + shift * 4, bytes);
+        }
+    }
+    // The last column kept is drawn again: the state that ran on up to now ends there.
+    drawTraces(std::max(0, kPlotWidth - static_cast<int>(shift) - 1));
+
+    // Left of the first edge in view every row is one steady state, the same before the move
+    // as after it: only from that edge on does the picture change.
+    const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
+    const std::int64_t first = rightColumn_ - (kPlotWidth - 1);
+    std::int64_t edge = samples.front().time / kMsPerColumn - first;
+    if (edge <= 0) {
+        if (samples.size() == 1) return kPlotWidth;
+        const auto& next = samples[1];
+        edge = (next.pausedSince >= 0 ? next.pausedSince : next.time) / kMsPerColumn - first;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(edge - 1, 0, kPlotWidth));
+}
+
+void LineChart::drawTraces(int fromColumn) {
+    const std::int64_t first = rightColumn_ - (kPlotWidth - 1);  // the time slice of column 0
+    const auto xOf = [&](std::int64_t time) {
+        return static_cast<int>(std::max<std::int64_t>(time / kMsPerColumn - first, 0));
+    };
+    const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
+    // Gathered first and drawn in three batches: a pen change per segment would cost more than
+    // the drawing when every line moves at every poll.
+    QVector<QRect> bands;
+    QVector<QLine> highs;
+    QVector<QLine> lows;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        const int high = static_cast<int>(row) * kRowHeight + kTraceInset;
+        const int base = static_cast<int>(row) * kRowHeight + kRowHeight - 2;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const bool last = i + 1 == samples.size();
+            const bool paused = !last && samples[i + 1].pausedSince >= 0;
+            const int to = last     ? kPlotWidth - 1
+                           : paused ? xOf(samples[i + 1].pausedSince)
+                                    : xOf(samples[i + 1].time);
+            if (to < fromColumn) continue;
+            const int from = xOf(samples[i].time);
+            const bool raised = (samples[i].states >> row) & 1U;
+            if (raised) {
+                bands.append(QRect(QPoint(from, high), QPoint(to, base)));
+                highs.append(QLine(from, high, to, high));
+            } else {
+                lows.append(QLine(from, base, to, base));
+            }
+            // The edge to the next state, unless the poll paused in between.
+            if (!last && !paused && ((samples[i + 1].states >> row) & 1U) != unsigned{raised}) {
+                lows.append(QLine(to, high, to, base));
+            }
+        }
+    }
+    QPainter painter(&traces_);
+    const int width = kPlotWidth - fromColumn;
+    painter.setClipRect(fromColumn, 0, width, traces_.height());
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        painter.fillRect(fromColumn, static_cast<int>(row) * kRowHeight, width, kRowHeight,
+                         palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base));
+    }
+    for (const QRect& band : bands) painter.fillRect(band, kRaisedFill);
+    painter.setPen(kRaisedLine);
+    painter.drawLines(highs);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLines(lows);
 }
 
 void LineChart::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
     const QRect plot = plotRect();
-    painter.fillRect(plot, palette().color(QPalette::Base));
+    // A poll redraws the plot alone; frame, labels and axis stay as they are.
+    const bool plotOnly = plot.contains(event->rect());
+    if (!plotOnly) QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawImage(plot.topLeft(), traces_);
     paintGrid(painter, plot);
-    paintTraces(painter, plot);
-    if (!plot.contains(event->rect())) paintLabels(painter, plot);
+    if (!plotOnly) paintLabels(painter, plot);
 }
 
+// One line a second, over the traces: they stand still while the traces move under them.
 void LineChart::paintGrid(QPainter& painter, const QRect& plot) const {
-    for (std::size_t row = 1; row < rows_.size(); row += 2) {
-        painter.fillRect(plot.left(), rowTop(row), plot.width(), kRowHeight,
-                         palette().color(QPalette::AlternateBase));
-    }
     painter.setPen(palette().color(QPalette::Midlight));
     for (int second = 0; second <= kSeconds; ++second) {
         const int x = plot.left() + second * (plot.width() - 1) / kSeconds;
@@ -81,58 +161,19 @@ void LineChart::paintGrid(QPainter& painter, const QRect& plot) const {
     }
 }
 
-void LineChart::paintTraces(QPainter& painter, const QRect& plot) const {
-    if (timeline_.Empty()) return;
-    const std::int64_t right = timeline_.Newest();
-    const std::int64_t left = right - stand::LineTimeline::kWindowMs;
-    const auto xOf = [&](std::int64_t time) {
-        const std::int64_t clamped = std::max(time, left);
-        return plot.left() + static_cast<int>((clamped - left) * (plot.width() - 1) /
-                                              stand::LineTimeline::kWindowMs);
-    };
-    const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
-    const QColor low = palette().color(QPalette::Dark);
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        const int high = rowTop(row) + kTraceInset;
-        const int base = rowTop(row) + kRowHeight - 2;
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const int from = xOf(samples[i].time);
-            const int to = i + 1 < samples.size()
-                               ? xOf(samples[i + 1].pausedSince >= 0 ? samples[i + 1].pausedSince
-                                                                     : samples[i + 1].time)
-                               : xOf(right);
-            const bool raised = (samples[i].states >> row) & 1U;
-            if (raised) {
-                painter.fillRect(QRect(QPoint(from, high), QPoint(to, base)), kRaised.lighter(170));
-                painter.setPen(kRaised.darker(130));
-                painter.drawLine(from, high, to, high);
-            } else {
-                painter.setPen(low);
-                painter.drawLine(from, base, to, base);
-            }
-            // The edge to the next state, unless the poll paused in between.
-            if (i + 1 < samples.size() && samples[i + 1].pausedSince < 0 &&
-                (((samples[i + 1].states >> row) & 1U) != static_cast<unsigned>(raised))) {
-                painter.setPen(low);
-                painter.drawLine(to, high, to, base);
-            }
-        }
-    }
-}
-
 void LineChart::paintLabels(QPainter& painter, const QRect& plot) const {
     painter.setPen(palette().color(QPalette::WindowText));
     for (std::size_t row = 0; row < rows_.size(); ++row) {
-        painter.drawText(
-            QRect(contentsRect().left() + kMargin, rowTop(row), labelWidth_, kRowHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, rows_[row].label);
+        const QRect box(contentsRect().left() + kMargin,
+                        plot.top() + static_cast<int>(row) * kRowHeight, labelWidth_, kRowHeight);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, rows_[row].label);
     }
     // Seconds before the newest moment, which is at the right edge.
     for (int second = 0; second <= kSeconds; second += 2) {
         const int x = plot.left() + (kSeconds - second) * (plot.width() - 1) / kSeconds;
         const QString text =
             second == 0 ? QStringLiteral("0 с") : QStringLiteral("−%1").arg(second);
-        const QRect box(x - 20, plot.bottom() + 1, 40, kAxisHeight);
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(QRect(x - 20, plot.bottom() + 1, 40, kAxisHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }

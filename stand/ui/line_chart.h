@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +26,8 @@ public:
     // One poll's reading: bit i for rows[i].
     void record(std::uint32_t states);
     const stand::LineTimeline& timeline() const { return timeline_; }
+    // The traces' area: all that a poll redraws.
+    QRect plotRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -34,14 +36,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRect plotRect() const;
-    int rowTop(std::size_t row) const;
+    // Moves the drawn traces left by the columns the newest moment advanced and draws the new
+    // columns only: a column is a fixed slice of time. Returns the first column that looks
+    // different now, the plot's width when none does.
+    int advanceTraces();
+    void drawTraces(int fromColumn);
     void paintGrid(QPainter& painter, const QRect& plot) const;
-    void paintTraces(QPainter& painter, const QRect& plot) const;
     void paintLabels(QPainter& painter, const QRect& plot) const;
 
     std::vector<Row> rows_;
     std::vector<std::string> names_;
     stand::LineTimeline timeline_;
-    int labelWidth_;
+    int labelWidth_ = 0;
+    QImage traces_;                 // the plot's rows with their traces
+    std::int64_t rightColumn_ = 0;  // the slice of time drawn in the image's last column
 };
