@@ -52,6 +52,18 @@ PortStatus FreshStatus(const char* port, const std::string& chosen, const char* 
     return status;
 }
 
+// Puts the simulated stand in place of a device that stopped answering.
+template <class Simulated, class Device>
+bool DropIfLost(Device*& device, std::unique_ptr<PortAccess>& backend, PortStatus& status) {
+    if (!device || device->Lost() == 0) return false;
+    status.error = device->Lost();
+    status.backend = Backend::kSimulated;
+    status.lost = true;
+    device = nullptr;
+    backend = std::make_unique<Simulated>();
+    return true;
+}
+
 }  // namespace
 
 std::string DescribeStatus(const PortStatus& status) {
@@ -159,22 +171,9 @@ PortAccess& StandPorts::Route(int port) {
 }
 
 void StandPorts::DropLostDevices() {
-    bool dropped = false;
-    if (lptDevice_ && lptDevice_->Lost() != 0) {
-        lptStatus_.error = lptDevice_->Lost();
-        lptDevice_ = nullptr;
-        lpt_ = std::make_unique<SimulatedLpt>();
-        lptStatus_.backend = Backend::kSimulated;
-        lptStatus_.lost = dropped = true;
-    }
-    if (comDevice_ && comDevice_->Lost() != 0) {
-        comStatus_.error = comDevice_->Lost();
-        comDevice_ = nullptr;
-        com_ = std::make_unique<SimulatedCom>();
-        comStatus_.backend = Backend::kSimulated;
-        comStatus_.lost = dropped = true;
-    }
-    if (dropped && changed_) changed_();
+    const bool lpt = DropIfLost<SimulatedLpt>(lptDevice_, lpt_, lptStatus_);
+    const bool com = DropIfLost<SimulatedCom>(comDevice_, com_, comStatus_);
+    if ((lpt || com) && changed_) changed_();
 }
 
 }  // namespace stand

@@ -46,11 +46,8 @@ void LineChart::record(std::uint32_t states) {
     if (timeline_.Record(states)) {
         setAccessibleDescription(shell::toQ(stand::DescribeLines(names_, timeline_.Current())));
     }
-    const int changedFrom = advanceTraces();
-    if (changedFrom < kPlotWidth) {
-        const QRect plot = plotRect();
-        update(plot.adjusted(changedFrom, 0, 0, 0));
-    }
+    const QRegion changed = advanceTraces();
+    if (!changed.isEmpty()) update(changed.translated(plotRect().topLeft()));
 }
 
 QSize LineChart::sizeHint() const {
@@ -64,7 +61,7 @@ QRect LineChart::plotRect() const {
     return {inside.left() + labelWidth_, inside.top() + kMargin, kPlotWidth, traces_.height()};
 }
 
-int LineChart::advanceTraces() {
+QRegion LineChart::advanceTraces() {
     const std::int64_t right = timeline_.Newest() / kMsPerColumn;
     const std::int64_t shift = std::clamp<std::int64_t>(right - rightColumn_, 0, kPlotWidth);
     rightColumn_ = right;
@@ -79,17 +76,29 @@ int LineChart::advanceTraces() {
     // The last column kept is drawn again: the state that ran on up to now ends there.
     drawTraces(std::max(0, kPlotWidth - static_cast<int>(shift) - 1));
 
-    // Left of the first edge in view every row is one steady state, the same before the move
-    // as after it: only from that edge on does the picture change.
+    // Left of its first edge in view a row is one steady state, the same before the move as
+    // after it: only from that edge on does the row look different.
     const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
     const std::int64_t first = rightColumn_ - (kPlotWidth - 1);
-    std::int64_t edge = samples.front().time / kMsPerColumn - first;
-    if (edge <= 0) {
-        if (samples.size() == 1) return kPlotWidth;
-        const auto& next = samples[1];
-        edge = (next.pausedSince >= 0 ? next.pausedSince : next.time) / kMsPerColumn - first;
+    const auto columnOf = [&](std::int64_t time) { return time / kMsPerColumn - first; };
+    const std::int64_t start = columnOf(samples.front().time);
+    QRegion changed;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        std::int64_t edge = start > 0 ? start : kPlotWidth;
+        for (std::size_t i = 1; i < samples.size() && edge == kPlotWidth; ++i) {
+            if (samples[i].pausedSince >= 0) {
+                edge = columnOf(samples[i].pausedSince);
+            } else if (((samples[i].states ^ samples[i - 1].states) >> row) & 1U) {
+                edge = columnOf(samples[i].time);
+            }
+        }
+        const int from = static_cast<int>(std::clamp<std::int64_t>(edge - 1, 0, kPlotWidth));
+        if (from < kPlotWidth) {
+            changed += QRect(from, static_cast<int>(row) * kRowHeight, kPlotWidth - from,
+                             kRowHeight);
+        }
     }
-    return static_cast<int>(std::clamp<std::int64_t>(edge - 1, 0, kPlotWidth));
+    return changed;
 }
 
 void LineChart::drawTraces(int fromColumn) {

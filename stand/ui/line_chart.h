@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -37,9 +38,9 @@ protected:
 
 private:
     // Moves the drawn traces left by the columns the newest moment advanced and draws the new
-    // columns only: a column is a fixed slice of time. Returns the first column that looks
-    // different now, the plot's width when none does.
-    int advanceTraces();
+    // columns only: a column is a fixed slice of time. Returns what looks different now, in the
+    // plot's coordinates.
+    QRegion advanceTraces();
     void drawTraces(int fromColumn);
     void paintGrid(QPainter& painter, const QRect& plot) const;
     void paintLabels(QPainter& painter, const QRect& plot) const;
