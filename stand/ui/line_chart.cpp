@@ -94,8 +94,8 @@ QRegion LineChart::advanceTraces() {
         }
         const int from = static_cast<int>(std::clamp<std::int64_t>(edge - 1, 0, kPlotWidth));
         if (from < kPlotWidth) {
-            changed += QRect(from, static_cast<int>(row) * kRowHeight, kPlotWidth - from,
-                             kRowHeight);
+            changed +=
+                QRect(from, static_cast<int>(row) * kRowHeight, kPlotWidth - from, kRowHeight);
         }
     }
     return changed;
