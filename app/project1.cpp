@@ -68,6 +68,7 @@ int Project1(int argc, char** argv) {
     shell::prepareWebEngineProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    shell::preparePageAccessibility();
     SetUpApplication();
 
     ProgramWindows windows(optionsFrom(QApplication::arguments()));

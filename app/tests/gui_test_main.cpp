@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     shell::prepareWebEngineProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    shell::preparePageAccessibility();
     shell::installAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
