@@ -64,6 +64,24 @@ TEST(LineChartTest, ARaisedLineIsDrawnHighAndAStoppedPollChangesNothing) {
     EXPECT_EQ(Render(chart), drawn);
 }
 
+// The poll runs on while another section is shown; a chart seen again shows all it recorded.
+TEST(LineChartTest, AHiddenChartShowsWhatItRecordedOnceSeenAgain) {
+    HandClock clock;
+    LineChart seen(QStringLiteral("Линии"), ModemRows(), clock);
+    LineChart hidden(QStringLiteral("Линии"), ModemRows(), clock);
+    seen.show();
+    for (int tick = 0; tick < 40; ++tick) {
+        clock.now += 100;
+        const std::uint32_t states = tick % 7 < 3 ? 0b011 : 0b100;
+        seen.record(states);
+        hidden.record(states);
+        if (tick == 10) hidden.show();
+        if (tick == 20) hidden.hide();
+    }
+    hidden.show();
+    EXPECT_EQ(Render(hidden), Render(seen));
+}
+
 TEST(LineChartPanelTest, ThePollFeedsTheChartWithoutReadingMore) {
     stand::testing::RecordingPort port;
     PanelLPT lpt(port);

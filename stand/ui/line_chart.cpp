@@ -17,7 +17,8 @@ constexpr std::int64_t kMsPerColumn = stand::LineTimeline::kWindowMs / kPlotWidt
 constexpr int kAxisHeight = 15;
 constexpr int kMargin = 4;
 constexpr int kSeconds = static_cast<int>(stand::LineTimeline::kWindowMs / 1000);
-const QColor kRaised(255, 0, 0);  // the pin boxes' colour for a line that is on
+const QString kNow = QStringLiteral("0 с");  // the label of the newest moment
+const QColor kRaised(255, 0, 0);             // the pin boxes' colour for a line that is on
 const QColor kRaisedFill = kRaised.lighter(170);
 const QColor kRaisedLine = kRaised.darker(130);
 
@@ -38,6 +39,8 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
         names_.push_back(shell::fromQ(row.name));
     }
     labelWidth_ += 2 * kMargin;
+    // The newest moment's label is centred on the plot's right edge.
+    rightMargin_ = std::max(kMargin, fontMetrics().horizontalAdvance(kNow) / 2 + 2);
     traces_ = QImage(kPlotWidth, static_cast<int>(rows_.size()) * kRowHeight, QImage::Format_RGB32);
     drawTraces(0);
 }
@@ -46,13 +49,18 @@ void LineChart::record(std::uint32_t states) {
     if (timeline_.Record(states)) {
         setAccessibleDescription(shell::toQ(stand::DescribeLines(names_, timeline_.Current())));
     }
+    // The poll runs on while another section is shown: the traces are drawn when next seen.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
     const QRegion changed = advanceTraces();
     if (!changed.isEmpty()) update(changed.translated(plotRect().topLeft()));
 }
 
 QSize LineChart::sizeHint() const {
     const int frame = 2 * frameWidth();
-    return {frame + labelWidth_ + kPlotWidth + 2 * kMargin,
+    return {frame + labelWidth_ + kPlotWidth + kMargin + rightMargin_,
             frame + kMargin + traces_.height() + kAxisHeight};
 }
 
@@ -151,6 +159,11 @@ void LineChart::drawTraces(int fromColumn) {
 }
 
 void LineChart::paintEvent(QPaintEvent* event) {
+    if (stale_) {
+        rightColumn_ = timeline_.Newest() / kMsPerColumn;
+        drawTraces(0);
+        stale_ = false;
+    }
     const QRect plot = plotRect();
     // A poll redraws the plot alone; frame, labels and axis stay as they are.
     const bool plotOnly = plot.contains(event->rect());
@@ -180,8 +193,7 @@ void LineChart::paintLabels(QPainter& painter, const QRect& plot) const {
     // Seconds before the newest moment, which is at the right edge.
     for (int second = 0; second <= kSeconds; second += 2) {
         const int x = plot.left() + (kSeconds - second) * (plot.width() - 1) / kSeconds;
-        const QString text =
-            second == 0 ? QStringLiteral("0 с") : QStringLiteral("−%1").arg(second);
+        const QString text = second == 0 ? kNow : QStringLiteral("−%1").arg(second);
         painter.drawText(QRect(x - 20, plot.bottom() + 1, 40, kAxisHeight),
                          Qt::AlignHCenter | Qt::AlignTop, text);
     }

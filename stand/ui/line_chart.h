@@ -49,6 +49,8 @@ private:
     std::vector<std::string> names_;
     stand::LineTimeline timeline_;
     int labelWidth_ = 0;
+    int rightMargin_ = 0;
     QImage traces_;                 // the plot's rows with their traces
     std::int64_t rightColumn_ = 0;  // the slice of time drawn in the image's last column
+    bool stale_ = false;            // records came while hidden: the image is behind
 };
