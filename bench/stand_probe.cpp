@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     QWidget* window = nullptr;
     if (arguments.contains(QStringLiteral("--in-main-window"))) {
         windows = std::make_unique<ProgramWindows>(
-            MainWindowOptions{QCoreApplication::applicationDirPath() + u'/', true});
+            MainWindowOptions{QCoreApplication::applicationDirPath() + u'/', true, {}, {}});
         TForm1& form1 = windows->mainWindow();
         form1.showMaximized();
         if (!QTest::qWaitForWindowExposed(&form1)) return 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 
@@ -31,12 +32,14 @@ QImage Render(LineChart& chart) {
 TEST(LineChartTest, TellsAScreenReaderWhichLinesAreRaised) {
     HandClock clock;
     LineChart chart(QStringLiteral("Линии"), ModemRows(), clock);
-    EXPECT_EQ(chart.accessibleName(), "Линии");
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&chart);
+    EXPECT_EQ(reader->role(), QAccessible::Chart);
+    EXPECT_EQ(reader->text(QAccessible::Name), "Линии");
     chart.record(0b101);
-    EXPECT_EQ(chart.accessibleDescription(), "подняты: DTR, CTS; остальные опущены");
+    EXPECT_EQ(reader->text(QAccessible::Description), "подняты: DTR, CTS; остальные опущены");
     clock.now += 100;
     chart.record(0);
-    EXPECT_EQ(chart.accessibleDescription(), "все линии опущены");
+    EXPECT_EQ(reader->text(QAccessible::Description), "все линии опущены");
 }
 
 TEST(LineChartTest, ARaisedLineIsDrawnHighAndAStoppedPollChangesNothing) {

@@ -1,5 +1,6 @@
 #include "stand/ui/line_chart.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVector>
@@ -22,6 +23,12 @@ const QColor kRaised(255, 0, 0);             // the pin boxes' colour for a line
 const QColor kRaisedFill = kRaised.lighter(170);
 const QColor kRaisedLine = kRaised.darker(130);
 
+// A screen reader tells a chart from a bare frame, which it passes over.
+QAccessibleInterface* chartInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String("LineChart") || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
+
 }  // namespace
 
 LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand::Clock& clock,
@@ -29,6 +36,11 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
     : QFrame(parent), rows_(std::move(rows)), timeline_(rows_.size(), clock) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    static const bool chartsKnown = [] {
+        QAccessible::installFactory(&chartInterface);
+        return true;
+    }();
+    (void)chartsKnown;
     setAccessibleName(accessibleName);
     setAccessibleDescription(QStringLiteral("ещё не опрошено"));
     QFont small = font();
