@@ -24,6 +24,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
+#include "app/shell/accessibility.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     sStatusBar1 = new QStatusBar(this);
     sStatusBar1->setFixedHeight(25);
     setStatusBar(sStatusBar1);
+    shell::nameInnerControls(this);
     FormCreate();
 }
 

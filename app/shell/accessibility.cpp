@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace shell {
 namespace {
@@ -118,6 +119,20 @@ QAccessibleInterface* ourInterfaces(const QString& className, QObject* object) {
 }
 
 }  // namespace
+
+void nameInnerControls(QWidget* window) {
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        if (menu->accessibleName().isEmpty())
+            menu->setAccessibleName(QString(menu->title()).remove(u'&'));
+    }
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        // Qt's own button for the overflow, under the name it gives it.
+        auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (more && more->accessibleName().isEmpty()) {
+            more->setAccessibleName(QStringLiteral("Остальные кнопки: ") + bar->windowTitle());
+        }
+    }
+}
 
 void installAccessibility() {
     static const bool installed = [] {

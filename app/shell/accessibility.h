@@ -11,4 +11,8 @@ namespace shell {
 //   finds them in the tree while they are shown.
 void installAccessibility();
 
+// Names what Qt builds inside a window without a name: each drop-down menu after its title, and
+// each tool bar's button for the buttons that do not fit, after its bar.
+void nameInnerControls(QWidget* window);
+
 }  // namespace shell

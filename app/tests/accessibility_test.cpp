@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -74,6 +75,22 @@ TEST_F(AccessibilityTest, EveryWindowNamesEveryControl) {
         QApplication::processEvents();
         EXPECT_EQ(unnamed(dialog), "") << dialog->windowTitle().toStdString();
         dialog->hide();
+    }
+}
+
+// In a narrow window the tool bar's overflow button appears; the main menu's drop-downs open.
+TEST_F(AccessibilityTest, ANarrowWindowAndItsOpenMenusNameEveryControl) {
+    main.resize(420, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(unnamed(&main), "") << "narrow";
+    main.resize(1200, 800);
+    for (QAction* item : main.mainMenu()->actions()) {
+        QMenu* menu = item->menu();
+        if (!menu) continue;
+        main.mainMenu()->setActiveAction(item);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << item->text().toStdString();
+        EXPECT_EQ(unnamed(&main), "") << item->text().toStdString();
+        menu->hide();
     }
 }
 
