@@ -309,7 +309,7 @@ void TForm1::showContentSection(const std::string& key) {
     PanelLPT->hide();
     PanelCOM->hide();
     page_.currentSection = key;
-    TreeviewDownLoad(key);
+    reloadTree(key);
 }
 
 void TForm1::N9Click() {
@@ -327,7 +327,13 @@ void TForm1::N14Click() {
     PanelCOM->hide();
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
-    TreeviewDownLoad(course::kStand);
+    reloadTree(course::kStand);
+}
+
+void TForm1::reloadTree(const std::string& key) {
+    // Other running copies (a teacher editing the course) may have changed the file.
+    TzDbf1.Refresh();
+    TreeviewDownLoad(key);
 }
 
 void TForm1::showAbout() {
@@ -388,7 +394,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ToolButton11Click() {
-    const auto answer = shell::dialogs().confirm(
+    const auto answer = shell::dialogs().confirmExit(
         nullptr, QStringLiteral("Выход из программы..."),
         QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
     if (answer == shell::Dialogs::Answer::Ok) close();

@@ -27,7 +27,7 @@ using shell::testing::walkAccessible;
 
 class AccessibilityTest : public ::testing::Test {
 protected:
-    AccessibilityTest() : windows({folder.path(), true}) {
+    AccessibilityTest() : windows({folder.path(), true, {}, {}}) {
         main.resize(1200, 800);
         main.show();
     }

@@ -6,6 +6,8 @@
 
 #include "app/browser/browser.h"
 #include "app/form1.h"
+#include "app/logic/command_line.h"
+#include "app/project1.h"
 #include "app/shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
@@ -31,7 +33,7 @@ protected:
             table.SetField("Stend", titles[index]);
             table.Post();
         }
-        openWindow(MainWindowOptions{folder_.path(), true});
+        openWindow(MainWindowOptions{folder_.path(), true, {}, {}});
     }
 
     void openWindow(MainWindowOptions options) {
@@ -78,11 +80,15 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
-// The devices named for the run are the only ones the stand tries; these paths hold none.
-TEST_F(StandSectionTest, DevicesNamedForTheRunAreTheOnesTheStandTries) {
+// The devices named on the command line are the only ones the stand tries; these paths hold
+// none.
+TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
     const QString com = folder_.path() + QStringLiteral("no-com");
     const QString lpt = folder_.path() + QStringLiteral("no-lpt");
-    openWindow(MainWindowOptions{folder_.path(), false, com, lpt});
+    const logic::ParsedCommandLine parsed =
+        logic::ParseCommandLine({"--com=" + shell::fromQ(com), "--lpt", shell::fromQ(lpt)});
+    ASSERT_EQ(parsed.error, "");
+    openWindow(MainWindowOptionsFrom(parsed.line, folder_.path()));
     enterStand();
     EXPECT_EQ(window_->panelCOM()->PortInfo->text(),
               QStringLiteral("COM1: имитация стенда с заглушкой (устройства %1 нет)").arg(com));
