@@ -1,8 +1,8 @@
 #!/bin/bash
 # The package installed with dpkg, as on a real machine, in a mount namespace whose /usr, /var
 # and /etc are overlays that vanish with it:
-#  - the program starts as an ordinary user from /usr/bin/velorna, in another folder, and never
-#    holds the course table in /var/lib/velorna open for writing;
+#  - the program starts as an ordinary user from /usr/bin/velorna, in another folder, and only
+#    reads the course table in /var/lib/velorna, never holding it open for writing;
 #  - a teacher given the rights the README gives edits the table, and the program holds it
 #    read-write;
 #  - an upgrade keeps the edited table; a purge removes it and everything else the package made,
@@ -63,7 +63,7 @@ probe=$tmp/course_probe
 start_program "$tmp/student.log" setpriv --reuid="$user" --regid="$group" --clear-groups -- \
   env -C / HOME="$tmp/home" PATH=/usr/bin:/bin velorna --simulated-stand
 held=$(table_held_writable "$table" 5)
-[[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program with $table: $held"; }
+[[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program: $held"; }
 stop_program
 
 # Teacher: the group rights of the README.
