@@ -15,8 +15,8 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
-#include "app/logic/command_line.h"
 #include "app/logic/graphical_session.h"
+#include "app/shell/accessibility.h"
 #include "app/shell/qstr.h"
 #include "app/shell/qt_translation.h"
 #include "app/shell/webengine_env.h"
@@ -49,15 +49,6 @@ std::filesystem::path courseFolderToCheck(const logic::CommandLine& line, const 
     return executable.parent_path() / "Info";
 }
 
-MainWindowOptions optionsFrom(const logic::CommandLine& line) {
-    MainWindowOptions options;
-    options.programDir = QCoreApplication::applicationDirPath() + u'/';
-    options.forceSimulatedStand = line.simulatedStand;
-    options.comDevice = shell::toQ(line.comDevice);
-    options.lptDevice = shell::toQ(line.lptDevice);
-    return options;
-}
-
 // Qt ends the process when no platform plugin starts, as for a display that is named but cannot
 // be reached; while the application is being created that is what a fatal message means.
 QtMessageHandler qtHandler = nullptr;
@@ -74,11 +65,21 @@ void reportPlatformFailure(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
+MainWindowOptions MainWindowOptionsFrom(const logic::CommandLine& line, QString programDir) {
+    MainWindowOptions options;
+    options.programDir = std::move(programDir);
+    options.forceSimulatedStand = line.simulatedStand;
+    options.comDevice = shell::toQ(line.comDevice);
+    options.lptDevice = shell::toQ(line.lptDevice);
+    return options;
+}
+
 void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Велорна"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
     skin::applyMacMetal();
+    shell::installAccessibility();
 }
 
 ProgramWindows::ProgramWindows(MainWindowOptions options)
@@ -139,9 +140,11 @@ int Project1(int argc, char** argv) {
     QApplication application(qtArgc, argv);
     qInstallMessageHandler(qtHandler);
     shell::installQtTranslation();
+    shell::preparePageAccessibility();
     SetUpApplication();
 
-    ProgramWindows windows(optionsFrom(parsed.line));
+    ProgramWindows windows(
+        MainWindowOptionsFrom(parsed.line, QCoreApplication::applicationDirPath() + u'/'));
     windows.mainWindow().showMaximized();
     return QApplication::exec();
 }

@@ -4,7 +4,8 @@
 #   run         building and running the program
 #   package     and building its Debian package
 #   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
-#               of course/tests/tables), the package checks
+#               of course/tests/tables), the package checks, a private session bus with the
+#               accessibility bus launcher (the course pages' accessible tree)
 #   robustness  and the sanitizer and fuzz builds (clang)
 # apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
@@ -20,6 +21,7 @@ package=(dpkg-dev file)
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
   desktop-file-utils appstream lintian
+  dbus-daemon dbus-bin at-spi2-core
 )
 robustness=(clang-14 libclang-rt-14-dev)
 

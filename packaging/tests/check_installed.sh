@@ -2,8 +2,8 @@
 # The package installed with dpkg, as on a real machine, in a mount namespace whose /usr, /var
 # and /etc are overlays that vanish with it:
 #  - the installed course passes the program's course check, run without a display;
-#  - the program starts as an ordinary user from /usr/bin/velorna, in another folder, and holds
-#    the course table in /var/lib/velorna read-only;
+#  - the program starts as an ordinary user from /usr/bin/velorna, in another folder, and only
+#    reads the course table in /var/lib/velorna, never holding it open for writing;
 #  - a teacher given the rights the README gives edits the table, and the program holds it
 #    read-write;
 #  - an upgrade keeps the edited table; a purge removes it and everything else the package made,
@@ -69,8 +69,8 @@ grep -q "^Папка курса «/usr/lib/velorna/Info» в порядке\.$" 
 # Student: from /, through the PATH, as an ordinary user.
 start_program "$tmp/student.log" setpriv --reuid="$user" --regid="$group" --clear-groups -- \
   env -C / HOME="$tmp/home" PATH=/usr/bin:/bin velorna --simulated-stand
-mode=$(table_open_mode "$table")
-[[ $mode == read-only ]] || { cat "$tmp/student.log" >&2; fail "the student's program holds $table $mode"; }
+held=$(table_held_writable "$table" 5)
+[[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program: $held"; }
 stop_program
 
 # Teacher: the group rights of the README.
