@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "app/shell/qt_translation.h"
 #include "app/shell/webengine_env.h"
 #include "app/skin/mac_metal_style.h"
+#include "check/course_check.h"
 #include "testing/ui/form5.h"
 #include "testing/ui/form6.h"
 
@@ -35,6 +37,16 @@ constexpr const char* kSessionUnreachable =
 std::string_view environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// The folder --check reads: the one given, or Info beside the program, found as Qt finds the
+// program's folder, without Qt.
+std::filesystem::path courseFolderToCheck(const logic::CommandLine& line, const char* program) {
+    if (!line.courseFolder.empty()) return line.courseFolder;
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) executable = std::filesystem::absolute(program, error);
+    return executable.parent_path() / "Info";
 }
 
 // Qt ends the process when no platform plugin starts, as for a display that is named but cannot
@@ -110,6 +122,8 @@ int Project1(int argc, char** argv) {
         std::cout << logic::VersionText(VELORNA_VERSION);
         return 0;
     }
+    if (parsed.line.checkCourse)
+        return check::RunCourseCheck(courseFolderToCheck(parsed.line, argv[0]), std::cout);
     if (!logic::HasGraphicalSession({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
                                      environment("DISPLAY")})) {
         std::cerr << kNoSession;

@@ -21,6 +21,13 @@ constexpr std::array kOptions{
     CommandLineOption{"lpt", "УСТРОЙСТВО",
                       "устройство порта LPT1 на этот запуск, например /dev/parport1",
                       [](CommandLine& line, const std::string& value) { line.lptDevice = value; }},
+    CommandLineOption{"check", "ПАПКА",
+                      "проверить папку курса (без неё — Info рядом с программой) и выйти",
+                      [](CommandLine& line, const std::string& value) {
+                          line.checkCourse = true;
+                          line.courseFolder = value;
+                      },
+                      true},
 };
 
 const CommandLineOption* Find(std::string_view name) {
@@ -65,10 +72,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             }
         } else if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
+        } else if (i + 1 < arguments.size() &&
+                   !(option->valueOptional && arguments[i + 1].starts_with("--"))) {
             value = arguments[++i];
         }
-        if (!option->valueName.empty() && value.empty()) {
+        const bool valueLeftOut = option->valueOptional && equals == std::string::npos;
+        if (!option->valueName.empty() && value.empty() && !valueLeftOut) {
             parsed.error = Join(
                 {"параметру «", written, "» нужно значение: ", written, "=", option->valueName});
             return parsed;
@@ -86,12 +95,15 @@ std::string HelpText() {
         "Параметры:\n";
     for (const CommandLineOption& option : kOptions) {
         const std::string_view equals = option.valueName.empty() ? "" : "=";
-        text +=
-            Join({"  --", option.name, equals, option.valueName, "\n      ", option.help, "\n"});
+        const std::string_view open = option.valueOptional ? "[" : "";
+        const std::string_view close = option.valueOptional ? "]" : "";
+        text += Join({"  --", option.name, open, equals, option.valueName, close, "\n      ",
+                      option.help, "\n"});
     }
     text +=
         "\n"
-        "Программе нужен графический сеанс (X11 или Wayland).\n"
+        "Программе нужен графический сеанс (X11 или Wayland);\n"
+        "--help, --version и --check обходятся без него.\n"
         "Подробности: man velorna\n";
     return text;
 }

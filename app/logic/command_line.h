@@ -15,15 +15,20 @@ struct CommandLine {
     // The devices behind COM1 and LPT1; empty for the automatic choice.
     std::string comDevice;
     std::string lptDevice;
+    // Check a course folder instead of starting the program; an empty folder stands for the
+    // program's own Info/.
+    bool checkCourse = false;
+    std::string courseFolder;
 };
 
 // One option: its name after "--", the name of its value in the help (empty for an option
-// without a value), its line of help, and what it sets.
+// without a value), its line of help, what it sets, and whether the value may be left out.
 struct CommandLineOption {
     std::string_view name;
     std::string_view valueName;
     std::string_view help;
     void (*apply)(CommandLine& line, const std::string& value);
+    bool valueOptional = false;
 };
 
 // Every option of the program, in the order the help lists them.
@@ -36,7 +41,8 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments that follow the program's name. A value is given as "--com=DEVICE" or
-// as the next argument, "--com DEVICE".
+// as the next argument, "--com DEVICE"; an optional value as the next argument only when that is
+// no option.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help, listing every option.

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The program's command line without a graphical session: help and version in Russian with
-# status 0, an unknown option with status 2, and a start without a session with status 1, each
-# before Qt looks for a display. Usage: program_command_line.sh PROGRAM
+# status 0, an unknown option with status 2, the course check with 0, 1 or 2, and a start without
+# a session with status 1, each before Qt looks for a display. Usage: program_command_line.sh
+# PROGRAM
 set -uo pipefail
 program=$1
 failures=0
@@ -22,6 +23,12 @@ expect 0 '^  --simulated-stand$' --help
 expect 0 '^Велорна [0-9]+\.[0-9]+' --version
 expect 2 'неизвестный параметр «--bogus»' --bogus
 expect 2 'нужно значение' --simulated-stand --com
+expect 0 '^  --check\[=ПАПКА\]$' --help
+expect 0 "^Папка курса «$(dirname "$program")/Info» в порядке" --check
+broken=$(mktemp -d)
+trap 'rm -rf "$broken"' EXIT
+expect 1 '^table\.dbf: нет файла таблицы курса$' --check "$broken"
+expect 2 'нет\.$' --check="$broken/none"
 expect 1 'нужен графический сеанс' --simulated-stand
 expect 1 'нужен графический сеанс'
 (( failures == 0 )) || exit 1

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The package installed with dpkg, as on a real machine, in a mount namespace whose /usr, /var
 # and /etc are overlays that vanish with it:
+#  - the installed course passes the program's course check, run without a display;
 #  - the program starts as an ordinary user from /usr/bin/velorna, in another folder, and only
 #    reads the course table in /var/lib/velorna, never holding it open for writing;
 #  - a teacher given the rights the README gives edits the table, and the program holds it
@@ -58,6 +59,12 @@ mkdir "$tmp/home"
 chown "$user:$group" "$tmp/home"
 cp "$probe" "$tmp/course_probe"
 probe=$tmp/course_probe
+
+# The installed course, pictures of the sample tests included, as the course check sees it.
+out=$(setpriv --reuid="$user" --regid="$group" --clear-groups -- \
+  env -u DISPLAY -u WAYLAND_DISPLAY -C / HOME="$tmp/home" PATH=/usr/bin:/bin velorna --check 2>&1) ||
+  fail "velorna --check on the installed course: $out"
+grep -q "^Папка курса «/usr/lib/velorna/Info» в порядке\.$" <<<"$out" || fail "velorna --check: $out"
 
 # Student: from /, through the PATH, as an ordinary user.
 start_program "$tmp/student.log" setpriv --reuid="$user" --regid="$group" --clear-groups -- \

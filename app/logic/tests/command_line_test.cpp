@@ -36,6 +36,29 @@ TEST(CommandLineTest, ValueKeepsEverythingAfterTheFirstEqualsSign) {
     EXPECT_EQ(parsed.line.comDevice, "/dev/serial/by-id/usb-a=b");
 }
 
+TEST(CommandLineTest, CheckTakesAFolderOrLeavesItOut) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string folder;
+        bool simulatedStand;
+    };
+    const Case cases[] = {
+        {{"--check"}, "", false},
+        {{"--check", "/srv/Info"}, "/srv/Info", false},
+        {{"--check=/srv/Info"}, "/srv/Info", false},
+        {{"--check", "--simulated-stand"}, "", true},
+        {{"--simulated-stand", "--check", "Info"}, "Info", true},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.error, "") << c.arguments[0];
+        EXPECT_TRUE(parsed.line.checkCourse) << c.arguments.size();
+        EXPECT_EQ(parsed.line.courseFolder, c.folder);
+        EXPECT_EQ(parsed.line.simulatedStand, c.simulatedStand);
+    }
+    EXPECT_FALSE(ParseCommandLine({"--simulated-stand"}).line.checkCourse);
+}
+
 TEST(CommandLineTest, LaterValueWins) {
     EXPECT_EQ(ParseCommandLine({"--lpt=/dev/parport0", "--lpt=/dev/parport2"}).line.lptDevice,
               "/dev/parport2");
@@ -71,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--simulated-stand=yes"},
                     "параметр «--simulated-stand» не принимает значения"},
         RefusedCase{"EmptyValue", {"--com="}, "параметру «--com» нужно значение: --com=УСТРОЙСТВО"},
+        RefusedCase{
+            "EmptyCheckFolder", {"--check="}, "параметру «--check» нужно значение: --check=ПАПКА"},
+        RefusedCase{"CheckWithTwoFolders",
+                    {"--check", "Info", "Other"},
+                    "лишний аргумент «Other»: программа принимает только параметры"},
         RefusedCase{"MissingValueAtTheEnd",
                     {"--lpt"},
                     "параметру «--lpt» нужно значение: --lpt=УСТРОЙСТВО"}),
@@ -80,6 +108,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = logic::HelpText();
     for (const logic::CommandLineOption& option : logic::CommandLineOptions())
         EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
+    EXPECT_NE(help.find("\n  --check[=ПАПКА]\n"), std::string::npos) << help;
 }
 
 // The manual page is written by hand: an option added to the table must be described there too.
@@ -93,7 +122,7 @@ TEST(CommandLineTest, ManualPageDescribesEveryOption) {
         // In roff a dash is written "\-"; the option's tag opens a paragraph of its own.
         std::string tag = "\\-\\-";
         for (char c : option.name) tag += c == '-' ? std::string("\\-") : std::string(1, c);
-        tag += option.valueName.empty() ? "\n" : "=";
+        tag += option.valueName.empty() ? "\n" : option.valueOptional ? "[=" : "=";
         const bool described = page.find("\n.B " + tag) != std::string::npos ||
                                page.find("\n.BI " + tag) != std::string::npos;
         EXPECT_TRUE(described) << option.name;
