@@ -25,7 +25,14 @@ TAbout::TAbout(QWidget* parent)
     setWindowTitle(QStringLiteral("О программе"));
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(192, 192, 192)));
+}
 
+void TAbout::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TAbout::createContents() {
     auto* layout = new QVBoxLayout(this);
     auto* band = teal(QStringLiteral("Тальмирон"), QStringLiteral("Verdana"), 48, this);
     band->setFixedHeight(177);

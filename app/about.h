@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include "app/shell/deferred_contents.h"
+
 class QLabel;
 
 // "О программе": the course title, the authors and a picture.
@@ -11,13 +13,17 @@ class TAbout final : public QDialog {
 public:
     explicit TAbout(QWidget* parent = nullptr);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void createContents();
     void scalePicture();
 
     QPixmap picture_;
     QLabel* pictureLabel_ = nullptr;
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

@@ -21,6 +21,7 @@
 #include "app/about.h"
 #include "app/browser/browser.h"
 #include "app/browser/external_browser.h"
+#include "app/contents_item.h"
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
@@ -28,6 +29,7 @@
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
+#include "app/skin/brushed_metal.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
@@ -64,6 +66,9 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     resize(920, 600);
     move(72, 72);
     setPalette(QPalette(QColor(215, 215, 215)));
+    // The skin brushes the window's colour when the window is first shown; the texture is made
+    // meanwhile.
+    skin::prepareBrushedMetal(palette().color(QPalette::Window));
     createMenus();
     createToolBar();
     createCentralArea();
@@ -352,24 +357,33 @@ void TForm1::TreeviewDownLoad(const std::string& key) {
 
 void TForm1::bindTree() {
     const QSignalBlocker blocker(TreeView1);
+    TreeView1->setUpdatesEnabled(false);
     TreeView1->clear();
     // Marks "no current node" as chosen, so that the tree taking the focus does not make its
     // first node current and open its page.
     TreeView1->setCurrentIndex(QModelIndex());
-    std::vector<QTreeWidgetItem*> items(contents_.Count(), nullptr);
-    for (int index = 0; index < static_cast<int>(contents_.Count()); ++index) {
+    // The items are built apart from the tree and handed to it in one call: an item added to a
+    // tree one at a time costs a model update each.
+    const int count = static_cast<int>(contents_.Count());
+    std::vector<QTreeWidgetItem*> items(static_cast<std::size_t>(count), nullptr);
+    QList<QTreeWidgetItem*> topLevel;
+    for (int index = 0; index < count; ++index) {
+        auto* item = new ContentsItem(shell::toQ(contents_.Title(index)), index);
         const int parent = contents_.Parent(index);
-        auto* item = parent < 0 ? new QTreeWidgetItem(TreeView1)
-                                : new QTreeWidgetItem(items[static_cast<std::size_t>(parent)]);
-        item->setText(0, shell::toQ(contents_.Title(index)));
-        item->setData(0, kAbsoluteIndexRole, index);
+        if (parent < 0) {
+            topLevel.append(item);
+        } else {
+            items[static_cast<std::size_t>(parent)]->addChild(item);
+        }
         items[static_cast<std::size_t>(index)] = item;
     }
+    TreeView1->addTopLevelItems(topLevel);
+    TreeView1->setUpdatesEnabled(true);
 }
 
 void TForm1::TreeView1Change(QTreeWidgetItem* current) {
     if (!current) return;
-    page_.selectedIndex = current->data(0, kAbsoluteIndexRole).toInt();
+    page_.selectedIndex = current->data(0, ContentsItem::kIndexRole).toInt();
     TreeView1Click();
 }
 

@@ -111,8 +111,6 @@ private:
     static constexpr int kToolBarThickness = 40;
     static constexpr int kTreeWidth = 225;
     static constexpr QSize kIconOnlyButtonSize{36, 36};
-    // Where a tree item keeps its node's absolute index.
-    static constexpr int kAbsoluteIndexRole = Qt::UserRole + 1;
 
     void FormCreate();
     void createMenus();

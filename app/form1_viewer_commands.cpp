@@ -11,6 +11,7 @@
 
 #include "app/browser/browser.h"
 #include "app/browser/external_browser.h"
+#include "app/contents_item.h"
 #include "app/form1.h"
 #include "app/image_list.h"
 #include "app/logic/view_rules.h"
@@ -118,7 +119,7 @@ void TForm1::createTreePopup() {
             [this] { shell::guarded(this, [this] { N86Click(); }); });
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QTreeWidgetItem* item = TreeView1->itemAt(pos);
-        popupIndex_ = item ? item->data(0, kAbsoluteIndexRole).toInt() : -1;
+        popupIndex_ = item ? item->data(0, ContentsItem::kIndexRole).toInt() : -1;
         PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos));
     });
 }
@@ -129,7 +130,7 @@ void TForm1::N86Click() {
     // The address of the node the menu was opened on, or of the node selected last.
     int index = popupIndex_;
     if (index < 0 && TreeView1->currentItem())
-        index = TreeView1->currentItem()->data(0, kAbsoluteIndexRole).toInt();
+        index = TreeView1->currentItem()->data(0, ContentsItem::kIndexRole).toInt();
     if (index < 0) return;
     const std::optional<std::string> address =
         TzDbf1.Lookup("abs_ind", index, page_.currentSection + "_Path");

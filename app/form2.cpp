@@ -7,18 +7,23 @@
 #include <QSlider>
 #include <QStyle>
 
-TForm2::TForm2(QWidget* mainWindow)
-    : QDialog(mainWindow),
-      mainWindow_(mainWindow),
-      TrackBar1(new QSlider(Qt::Horizontal, this)),
-      CheckBox1(new QCheckBox(QStringLiteral("Включить прозрачность:"), this)),
-      Edit1(new QLineEdit(QString::number(logic::WindowTransparency::kOpaque), this)),
-      BitBtn1(new QPushButton(QStringLiteral("Закрыть"), this)) {
+TForm2::TForm2(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Настройка окна"));
     setPalette(QPalette(QColor(192, 192, 192)));
     setFixedSize(280, 114);
+}
 
+void TForm2::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TForm2::createContents() {
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    CheckBox1 = new QCheckBox(QStringLiteral("Включить прозрачность:"), this);
+    Edit1 = new QLineEdit(QString::number(logic::WindowTransparency::kOpaque), this);
+    BitBtn1 = new QPushButton(QStringLiteral("Закрыть"), this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setAccessibleName(QStringLiteral("Непрозрачность окна"));
     TrackBar1->setRange(logic::WindowTransparency::kMinimum, logic::WindowTransparency::kOpaque);
@@ -50,12 +55,14 @@ TForm2::TForm2(QWidget* mainWindow)
 }
 
 void TForm2::TrackBar1Change() {
+    contents_.ensure();
     transparency_.SliderMoved(TrackBar1->value());
     Edit1->setText(QString::number(TrackBar1->value()));
     apply();
 }
 
 void TForm2::CheckBox1Click() {
+    contents_.ensure();
     transparency_.SetEnabled(CheckBox1->isChecked());
     apply();
 }

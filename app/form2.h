@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "app/logic/transparency.h"
+#include "app/shell/deferred_contents.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -23,17 +24,30 @@ public:
     void BitBtn1Click();
 
     const logic::WindowTransparency& transparency() const { return transparency_; }
-    QSlider* slider() const { return TrackBar1; }
-    QCheckBox* checkBox() const { return CheckBox1; }
-    QLineEdit* valueField() const { return Edit1; }
+    QSlider* slider() const {
+        contents_.ensure();
+        return TrackBar1;
+    }
+    QCheckBox* checkBox() const {
+        contents_.ensure();
+        return CheckBox1;
+    }
+    QLineEdit* valueField() const {
+        contents_.ensure();
+        return Edit1;
+    }
+
+    void setVisible(bool visible) override;
 
 private:
+    void createContents();
     void apply();
 
     QWidget* mainWindow_;
     logic::WindowTransparency transparency_;
-    QSlider* TrackBar1;
-    QCheckBox* CheckBox1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
+    QSlider* TrackBar1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

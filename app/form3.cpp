@@ -14,14 +14,7 @@
 #include "app/shell/qstr.h"
 #include "app/tree_search_target.h"
 
-TForm3::TForm3(TreeSearchTarget& target, QWidget* parent)
-    : QDialog(parent),
-      target_(target),
-      Edit1(new QLineEdit(QStringLiteral("Введите строку поиска"), this)),
-      BitBtn1(
-          new QPushButton(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"), this)),
-      ListBox1(new QListWidget(this)),
-      BitBtn2(new QPushButton(QStringLiteral("OK"), this)) {
+TForm3::TForm3(TreeSearchTarget& target, QWidget* parent) : QDialog(parent), target_(target) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Поиск по дереву"));
     setPalette(QPalette(QColor(192, 192, 192)));
@@ -30,7 +23,18 @@ TForm3::TForm3(TreeSearchTarget& target, QWidget* parent)
     font.setPixelSize(13);
     setFont(font);
     resize(360, 380);
+}
 
+void TForm3::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TForm3::createContents() {
+    Edit1 = new QLineEdit(QStringLiteral("Введите строку поиска"), this);
+    BitBtn1 = new QPushButton(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"), this);
+    ListBox1 = new QListWidget(this);
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -64,6 +68,7 @@ TForm3::TForm3(TreeSearchTarget& target, QWidget* parent)
 }
 
 void TForm3::BitBtn1Click() {
+    contents_.ensure();
     BitBtn1->setEnabled(false);
     ListBox1->clear();
     const std::vector<std::string> titles = target_.NodeTitles();
@@ -74,6 +79,7 @@ void TForm3::BitBtn1Click() {
 }
 
 void TForm3::ListBox1DblClick() {
+    contents_.ensure();
     const QListWidgetItem* line = ListBox1->currentItem();
     if (!line) return;
     const std::optional<int> index =

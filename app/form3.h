@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "app/shell/deferred_contents.h"
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -17,14 +19,28 @@ public:
     void BitBtn1Click();
     void ListBox1DblClick();
 
-    QLineEdit* searchField() const { return Edit1; }
-    QListWidget* hits() const { return ListBox1; }
-    QPushButton* searchButton() const { return BitBtn1; }
+    QLineEdit* searchField() const {
+        contents_.ensure();
+        return Edit1;
+    }
+    QListWidget* hits() const {
+        contents_.ensure();
+        return ListBox1;
+    }
+    QPushButton* searchButton() const {
+        contents_.ensure();
+        return BitBtn1;
+    }
+
+    void setVisible(bool visible) override;
 
 private:
+    void createContents();
+
     TreeSearchTarget& target_;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;
-    QListWidget* ListBox1;
-    QPushButton* BitBtn2;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

@@ -12,6 +12,7 @@
 #include "admin/ui/form4.h"
 #include "admin/ui/form7.h"
 #include "app/about.h"
+#include "app/bench_mode.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
@@ -145,6 +146,7 @@ int Project1(int argc, char** argv) {
 
     ProgramWindows windows(
         MainWindowOptionsFrom(parsed.line, QCoreApplication::applicationDirPath() + u'/'));
+    attachBenchMode(windows.mainWindow());
     windows.mainWindow().showMaximized();
     return QApplication::exec();
 }

@@ -13,7 +13,7 @@ reference="$build/velorna_stand_probe_reference"
 for probe in "$ours" "$reference"; do
   [[ -x $probe ]] || { echo "build $probe first" >&2; exit 1; }
 done
-command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "needs Xvfb (scripts/deps.sh bench)" >&2; exit 1; }
 
 disp=$(( 200 + RANDOM % 500 ))
 Xvfb ":$disp" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &

@@ -1,28 +1,88 @@
 #!/bin/bash
-# Time from process start to the start page loaded, Velorna against a bare QWebEngineView, in
-# alternating runs; and the program's peak memory at start. Usage: bench/start.sh [BUILD] [RUNS]
+# Start-up of the shipped program against a minimal one (QApplication and one QWebEngineView,
+# maximized) on the same start page, in alternating runs: the time from exec to the start page
+# shown (the page's load finished, which both print when asked), and the memory of the program
+# and its web engine helper processes at that moment, as the PSS summed over the process tree.
+# Offscreen, and under Xvfb when it is installed. Medians of RUNS, and the median of the ratios
+# of the run pairs.
+# Usage: bench/start.sh [BUILD] [RUNS]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-10}
-probe="$build/velorna_start_probe"
-[[ -x $probe ]] || { echo "build $probe first" >&2; exit 1; }
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for program in velorna velorna_reference_viewer; do
+  [[ -x $build/$program ]] || { echo "build $build/$program first" >&2; exit 1; }
+done
+page=$(realpath "$build/Info/index.html")
 
-measure() {
-  local start end rss
-  start=$(date +%s%N)
-  read -r end rss < <("$probe" "$@" 2>/dev/null)
-  echo "$(( (end - start) / 1000000 )) $rss"
+tree() {
+  local pid=$1 child
+  echo "$pid"
+  for child in $(pgrep -P "$pid" || true); do tree "$child"; done
+}
+pss_kib() {
+  local total=0 pid kib
+  for pid in $(tree "$1"); do
+    kib=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
+    total=$(( total + ${kib:-0} ))
+  done
+  echo "$total"
 }
 
-declare -a velorna minimal memory
-for _ in $(seq "$runs"); do
-  read -r ms rss < <(measure); velorna+=("$ms"); memory+=("$rss")
-  read -r ms _ < <(measure --minimal); minimal+=("$ms")
-done
+# Prints the milliseconds from exec to "start page shown" and the summed PSS in KiB.
+measure() {
+  local begin end line kib
+  begin=$(date +%s%N)
+  coproc RUN { exec setsid "$@" 2>/dev/null; }
+  local pid=$RUN_PID
+  read -r -t 120 line <&"${RUN[0]}" || { echo "$* did not start" >&2; exit 1; }
+  end=$(date +%s%N)
+  kib=$(pss_kib "$pid")
+  kill -- -"$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  # The next run starts once every process of this one is gone: a helper still exiting would
+  # take the processor from it and share its pages, lowering its memory.
+  while pgrep -g "$pid" >/dev/null; do sleep 0.02; done
+  echo "$(( (end - begin) / 1000000 )) $kib"
+}
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-v=$(median "${velorna[@]}"); m=$(median "${minimal[@]}"); r=$(median "${memory[@]}")
-echo "start page loaded, median of $runs: velorna ${v} ms, bare QWebEngineView ${m} ms," \
-     "ratio $(awk -v a="$v" -v b="$m" 'BEGIN {printf "%.2f", a / b}')"
-echo "peak resident memory of velorna at start (median): $(( r / 1024 )) MiB"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# The median of the ratios of run pairs: ours and the reference run one after the other, so a
+# pair shares the machine's load of the moment (other programs take the processor, and share the
+# libraries' pages, which lowers the PSS of both).
+paired() {
+  local -n a=$1 b=$2
+  local i
+  for i in "${!a[@]}"; do awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN {printf "%.4f\n", x / y}'; done |
+    sort -n | awk '{r[NR]=$1} END {printf "%.2f", r[int((NR+1)/2)]}'
+}
+
+compare() {
+  local where=$1 ms kib
+  local -a time_ours time_reference memory_ours memory_reference
+  for _ in $(seq "$runs"); do
+    read -r ms kib < <(VELORNA_BENCH=start measure "$build/velorna" --simulated-stand)
+    time_ours+=("$ms"); memory_ours+=("$kib")
+    read -r ms kib < <(measure "$build/velorna_reference_viewer" "$page")
+    time_reference+=("$ms"); memory_reference+=("$kib")
+  done
+  local to tr mo mr
+  to=$(median "${time_ours[@]}"); tr=$(median "${time_reference[@]}")
+  mo=$(median "${memory_ours[@]}"); mr=$(median "${memory_reference[@]}")
+  echo "$where, median of $runs: start page shown after ${to} ms, minimal web view ${tr} ms," \
+       "ratio $(ratio "$to" "$tr") (of pairs $(paired time_ours time_reference));" \
+       "PSS of the process tree $(( mo / 1024 )) MiB, minimal $(( mr / 1024 )) MiB," \
+       "ratio $(ratio "$mo" "$mr") (of pairs $(paired memory_ours memory_reference))"
+}
+
+QT_QPA_PLATFORM=offscreen compare offscreen
+
+if command -v Xvfb >/dev/null; then
+  display=":$(( 200 + RANDOM % 500 ))"
+  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+  DISPLAY=$display openbox >/dev/null 2>&1 &
+  sleep 0.5
+  (unset QT_QPA_PLATFORM; DISPLAY=$display compare Xvfb)
+fi

@@ -42,22 +42,26 @@ constexpr UpperHalf kWindows1251 = {
 
 const UpperHalf& UpperHalfOf(Id id) { return id == Id::Windows1251 ? kWindows1251 : kCp866; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+// Every code point of both upper halves lies in U+0080..U+FFFF: two or three bytes of UTF-8.
+constexpr bool TwoOrThreeBytesEach(const UpperHalf& upper) {
+    for (const char32_t c : upper) {
+        if (c < 0x80 || c >= 0x10000) return false;
     }
+    return true;
+}
+static_assert(TwoOrThreeBytesEach(kCp866) && TwoOrThreeBytesEach(kWindows1251));
+constexpr std::size_t kMaxUtf8PerByte = 3;
+
+// Writes a code point of an upper half (U+0080..U+FFFF) and returns the end of what it wrote.
+char* PutUtf8(char* out, char32_t c) {
+    if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return out;
 }
 
 using EncodeMap = std::unordered_map<char32_t, char>;
@@ -116,16 +120,17 @@ const char* Name(Id id) { return id == Id::Windows1251 ? "Windows-1251" : "CP866
 
 std::string ToUtf8(Id id, std::string_view bytes) {
     const UpperHalf& upper = UpperHalfOf(id);
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    std::string out(bytes.size() * kMaxUtf8PerByte, '\0');
+    char* end = out.data();
     for (const char ch : bytes) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x80) {
-            out += ch;
+            *end++ = ch;
         } else {
-            AppendUtf8(out, upper[byte - 0x80]);
+            end = PutUtf8(end, upper[byte - 0x80]);
         }
     }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace course {
 namespace {
@@ -17,14 +18,15 @@ void FillContentsTree(Table& table, const std::string& key, ContentsTree& tree) 
     tree.Clear();
     table.First();
     for (;;) {
-        const std::string title = table.AsString(key);
+        std::string title = table.AsString(key);
         if (title.empty()) return;
         const long place = table.AsInteger(key + kPlaceSuffix);
         if (place == 0) {
-            tree.AddTopLevel(title);
+            tree.AddTopLevel(std::move(title));
         } else {
             // A place beyond int is as invalid as any other index that names no node.
-            tree.AddChild(static_cast<int>(std::clamp<long>(place, INT_MIN, INT_MAX)), title);
+            tree.AddChild(static_cast<int>(std::clamp<long>(place, INT_MIN, INT_MAX)),
+                          std::move(title));
         }
         table.Next();
         if (table.Eof()) return;

@@ -1,5 +1,7 @@
 #include "course/tree.h"
 
+#include <utility>
+
 namespace course {
 
 void ContentsTree::Clear() {
@@ -8,18 +10,18 @@ void ContentsTree::Clear() {
     topLevel_.clear();
 }
 
-int ContentsTree::AddTopLevel(const std::string& title) { return Insert(-1, title); }
+int ContentsTree::AddTopLevel(std::string title) { return Insert(-1, std::move(title)); }
 
-int ContentsTree::AddChild(int parentIndex, const std::string& title) {
-    return Insert(NodeAt(parentIndex), title);
+int ContentsTree::AddChild(int parentIndex, std::string title) {
+    return Insert(NodeAt(parentIndex), std::move(title));
 }
 
 // A new last child lands right after its parent's subtree; top-level nodes go to the end.
-int ContentsTree::Insert(int parentId, const std::string& title) {
+int ContentsTree::Insert(int parentId, std::string title) {
     const int id = static_cast<int>(nodes_.size());
     const int index = parentId < 0 ? static_cast<int>(order_.size())
                                    : nodes_[parentId].index + nodes_[parentId].size;
-    nodes_.push_back(Node{title, parentId, {}, index, 1});
+    nodes_.push_back(Node{std::move(title), parentId, {}, index, 1});
     order_.insert(order_.begin() + index, id);
     for (std::size_t i = static_cast<std::size_t>(index) + 1; i < order_.size(); ++i) {
         ++nodes_[order_[i]].index;

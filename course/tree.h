@@ -19,8 +19,8 @@ public:
 class ContentsTree {
 public:
     void Clear();
-    int AddTopLevel(const std::string& title);                // returns the new node's index
-    int AddChild(int parentIndex, const std::string& title);  // TreeError on a bad index
+    int AddTopLevel(std::string title);                // returns the new node's index
+    int AddChild(int parentIndex, std::string title);  // TreeError on a bad index
     std::size_t Count() const;
     const std::string& Title(int index) const;   // TreeError on a bad index
     int Parent(int index) const;                 // -1 for a top-level node
@@ -37,7 +37,7 @@ private:
     };
 
     int NodeAt(int index) const;  // node id; TreeError on a bad index
-    int Insert(int parentId, const std::string& title);
+    int Insert(int parentId, std::string title);
 
     std::vector<Node> nodes_;    // by id, in the order they were added
     std::vector<int> order_;     // node ids by absolute index

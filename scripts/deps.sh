@@ -7,6 +7,7 @@
 #               of course/tests/tables), the package checks, a private session bus with the
 #               accessibility bus launcher (the course pages' accessible tree)
 #   robustness  and the sanitizer and fuzz builds (clang)
+#   bench       and the benchmarks that run the program under Xvfb with a window manager
 # apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,14 +25,16 @@ test=(
   dbus-daemon dbus-bin at-spi2-core
 )
 robustness=(clang-14 libclang-rt-14-dev)
+bench=(xvfb openbox)
 
 case ${1:-} in
   run) packages=("${run[@]}") ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
   test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
   robustness) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${robustness[@]}") ;;
+  bench) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${bench[@]}") ;;
   *)
-    echo "Использование: scripts/deps.sh run|package|test|robustness" >&2
+    echo "Использование: scripts/deps.sh run|package|test|robustness|bench" >&2
     exit 2
     ;;
 esac

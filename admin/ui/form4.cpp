@@ -23,7 +23,14 @@ TForm4::TForm4(course::Table& table, QWidget* parent)
     font.setPixelSize(11);
     setFont(font);
     resize(995, 533);
+}
 
+void TForm4::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TForm4::createContents() {
     model_ = new TopicModel(editor_, this);
     TzGrid1 = new TopicGrid(model_, this);
     TzGrid1->setObjectName(QStringLiteral("TzGrid1"));
@@ -95,7 +102,7 @@ bool TForm4::leaveEditing() {
 }
 
 void TForm4::done(int result) {
-    if (leaveEditing()) QDialog::done(result);
+    if (!contents_.built() || leaveEditing()) QDialog::done(result);
 }
 
 void TForm4::Button1Click() {

@@ -4,6 +4,7 @@
 
 #include "admin/topic_editor.h"
 #include "admin/ui/record_navigator.h"
+#include "app/shell/deferred_contents.h"
 #include "course/table.h"
 
 class QLabel;
@@ -18,10 +19,24 @@ class TForm4 final : public QDialog {
 public:
     explicit TForm4(course::Table& table, QWidget* parent = nullptr);
 
-    TopicGrid* grid() const { return TzGrid1; }
-    RecordNavigator* navigator() const { return TzNavigator1; }
-    QPushButton* packButton() const { return Button1; }
-    QLabel* readOnlyNote() const { return readOnlyNote_; }
+    TopicGrid* grid() const {
+        contents_.ensure();
+        return TzGrid1;
+    }
+    RecordNavigator* navigator() const {
+        contents_.ensure();
+        return TzNavigator1;
+    }
+    QPushButton* packButton() const {
+        contents_.ensure();
+        return Button1;
+    }
+    QLabel* readOnlyNote() const {
+        contents_.ensure();
+        return readOnlyNote_;
+    }
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,6 +44,7 @@ protected:
     void done(int result) override;
 
 private:
+    void createContents();
     void Button1Click();
     void TzNavigator1Click(RecordNavigator::Button which);
     void updateControls();
@@ -41,4 +57,5 @@ private:
     RecordNavigator* TzNavigator1 = nullptr;
     QPushButton* Button1 = nullptr;
     QLabel* readOnlyNote_ = nullptr;
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

@@ -55,7 +55,14 @@ TForm7::TForm7(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Редактор вопросов"));
+}
 
+void TForm7::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TForm7::createContents() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "admin/question_editor.h"
+#include "app/shell/deferred_contents.h"
 
 class QAction;
 class QLabel;
@@ -24,11 +25,14 @@ public:
     // The picture dialog's filter: the formats the picture panel can show.
     static QString pictureFilter();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void createContents();
     void createMenu();
     void createFields(QWidget* area);
     void createPicturePanel(QWidget* area);
@@ -84,4 +88,5 @@ private:
     QPushButton* BitBtn3 = nullptr;
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

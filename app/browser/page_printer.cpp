@@ -16,48 +16,53 @@ bool writesPdfFile(const QPrinter& printer) {
 }  // namespace
 
 PagePrinter::PagePrinter(QWebEngineView* view, QObject* parent)
-    : QObject(parent),
-      view_(view),
-      dialogs_(makeSystemPrintDialogs()),
-      settings_(QPrinter::PrinterResolution) {
-    settings_.setResolution(kRasterResolution);
-    settings_.setPageMargins(QMarginsF(kDefaultMarginMillimetres, kDefaultMarginMillimetres,
-                                       kDefaultMarginMillimetres, kDefaultMarginMillimetres),
-                             QPageLayout::Millimeter);
+    : QObject(parent), view_(view), dialogs_(makeSystemPrintDialogs()) {
     connect(view_, &QWebEngineView::pdfPrintingFinished, this,
             [this](const QString&, bool ok) { finishRunning(ok); });
 }
 
 PagePrinter::~PagePrinter() = default;
 
+QPrinter& PagePrinter::setupPrinter() const {
+    if (!settings_) {
+        settings_ = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
+        settings_->setResolution(kRasterResolution);
+        settings_->setPageMargins(QMarginsF(kDefaultMarginMillimetres, kDefaultMarginMillimetres,
+                                            kDefaultMarginMillimetres, kDefaultMarginMillimetres),
+                                  QPageLayout::Millimeter);
+    }
+    return *settings_;
+}
+
 std::unique_ptr<QPrinter> PagePrinter::jobPrinter() const {
+    const QPrinter& settings = setupPrinter();
     auto printer = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
     printer->setResolution(kRasterResolution);
-    if (settings_.outputFormat() == QPrinter::NativeFormat)
-        printer->setPrinterName(settings_.printerName());
-    printer->setOutputFormat(settings_.outputFormat());
-    printer->setOutputFileName(settings_.outputFileName());
-    printer->setPageLayout(settings_.pageLayout());
-    printer->setCopyCount(settings_.copyCount());
-    printer->setCollateCopies(settings_.collateCopies());
-    printer->setColorMode(settings_.colorMode());
-    printer->setDuplex(settings_.duplex());
-    printer->setPageOrder(settings_.pageOrder());
-    printer->setPrintRange(settings_.printRange());
-    printer->setPageRanges(settings_.pageRanges());
+    if (settings.outputFormat() == QPrinter::NativeFormat)
+        printer->setPrinterName(settings.printerName());
+    printer->setOutputFormat(settings.outputFormat());
+    printer->setOutputFileName(settings.outputFileName());
+    printer->setPageLayout(settings.pageLayout());
+    printer->setCopyCount(settings.copyCount());
+    printer->setCollateCopies(settings.collateCopies());
+    printer->setColorMode(settings.colorMode());
+    printer->setDuplex(settings.duplex());
+    printer->setPageOrder(settings.pageOrder());
+    printer->setPrintRange(settings.printRange());
+    printer->setPageRanges(settings.pageRanges());
     printer->setDocName(view_->title());
     return printer;
 }
 
 void PagePrinter::Print(QWidget* parent) {
-    if (!dialogs_->print(parent, settings_)) return;
+    if (!dialogs_->print(parent, setupPrinter())) return;
     auto job = std::make_unique<Job>();
     job->owned = jobPrinter();
     job->printer = job->owned.get();
     enqueue(std::move(job));
 }
 
-void PagePrinter::PageSetup(QWidget* parent) { dialogs_->pageSetup(parent, settings_); }
+void PagePrinter::PageSetup(QWidget* parent) { dialogs_->pageSetup(parent, setupPrinter()); }
 
 void PagePrinter::PrintPreview(QWidget* parent) {
     const std::unique_ptr<QPrinter> printer = jobPrinter();

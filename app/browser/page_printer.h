@@ -33,7 +33,7 @@ public:
     // A preview of the page's printed pages.
     void PrintPreview(QWidget* parent);
 
-    const QPrinter& settings() const { return settings_; }
+    const QPrinter& settings() const { return setupPrinter(); }
     bool busy() const { return running_ != nullptr || !queue_.empty(); }
 
 signals:
@@ -46,6 +46,9 @@ private:
         std::function<void(bool)> done;
     };
 
+    // The settings of the page setup, made on first use: a printer loads the system's print
+    // support, which the start of the program does not need.
+    QPrinter& setupPrinter() const;
     std::unique_ptr<QPrinter> jobPrinter() const;
     void enqueue(std::unique_ptr<Job> job);
     void startNext();
@@ -57,7 +60,7 @@ private:
 
     QWebEngineView* view_;
     std::unique_ptr<PrintDialogs> dialogs_;
-    QPrinter settings_;
+    mutable std::unique_ptr<QPrinter> settings_;
     std::deque<std::unique_ptr<Job>> queue_;
     std::unique_ptr<Job> running_;
 };

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <array>
+#include <future>
 #include <random>
 #include <vector>
 
@@ -46,14 +47,42 @@ QImage makeTexture(const QColor& base) {
     return image;
 }
 
+// The textures made, and those being made on other threads, by colour; used on the GUI
+// thread only.
+QMap<QRgb, QPixmap>& texturesMade() {
+    static QMap<QRgb, QPixmap> textures;
+    return textures;
+}
+
+QMap<QRgb, std::shared_future<QImage>>& texturesInTheMaking() {
+    static QMap<QRgb, std::shared_future<QImage>> textures;
+    return textures;
+}
+
 }  // namespace
 
 QBrush brushedMetal(const QColor& base) {
-    static QMap<QRgb, QPixmap> textures;
-    auto found = textures.find(base.rgb());
-    if (found == textures.end())
-        found = textures.insert(base.rgb(), QPixmap::fromImage(makeTexture(base)));
+    auto& made = texturesMade();
+    auto found = made.find(base.rgb());
+    if (found == made.end()) {
+        auto& making = texturesInTheMaking();
+        const auto coming = making.find(base.rgb());
+        QImage image;
+        if (coming != making.end()) {
+            image = coming.value().get();
+            making.erase(coming);
+        } else {
+            image = makeTexture(base);
+        }
+        found = made.insert(base.rgb(), QPixmap::fromImage(image));
+    }
     return QBrush(base, found.value());
+}
+
+void prepareBrushedMetal(const QColor& base) {
+    if (texturesMade().contains(base.rgb()) || texturesInTheMaking().contains(base.rgb())) return;
+    texturesInTheMaking().insert(base.rgb(),
+                                 std::async(std::launch::async, makeTexture, base).share());
 }
 
 }  // namespace skin

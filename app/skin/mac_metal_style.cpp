@@ -138,14 +138,24 @@ QPalette MacMetalStyle::standardPalette() const {
 
 void MacMetalStyle::polish(QPalette& palette) { palette = standardPalette(); }
 
+// The window keeps its own colour, brushed.
+void MacMetalStyle::brushWindow(QWidget* window) {
+    QPalette palette = window->palette();
+    const QColor base = palette.color(QPalette::Window);
+    palette.setBrush(QPalette::Window, brushedMetal(base));
+    window->setPalette(palette);
+}
+
 void MacMetalStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (isSkinnedWindow(widget)) {
-        // The window keeps its own colour, brushed.
-        QPalette palette = widget->palette();
-        const QColor base = palette.color(QPalette::Window);
-        palette.setBrush(QPalette::Window, brushedMetal(base));
-        widget->setPalette(palette);
+        // A window is polished with its parent too, long before it may ever show: it gets its
+        // texture when it is first shown.
+        if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            brushWindow(widget);
+        } else {
+            widget->installEventFilter(this);
+        }
     }
     if (qobject_cast<QAbstractItemView*>(widget))
         static_cast<QAbstractItemView*>(widget)->viewport()->setAttribute(Qt::WA_Hover);
@@ -153,7 +163,18 @@ void MacMetalStyle::polish(QWidget* widget) {
         widget->setAttribute(Qt::WA_Hover);
 }
 
-void MacMetalStyle::unpolish(QWidget* widget) { QProxyStyle::unpolish(widget); }
+void MacMetalStyle::unpolish(QWidget* widget) {
+    widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool MacMetalStyle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        watched->removeEventFilter(this);
+        brushWindow(static_cast<QWidget*>(watched));
+    }
+    return QProxyStyle::eventFilter(watched, event);
+}
 
 void MacMetalStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -297,6 +298,31 @@ TEST(ImageListNumbers, AnUnknownNumberGivesNoPicture) {
 
 TEST(ImageListNumbers, TheTreePicturesDiffer) {
     EXPECT_FALSE(samePicture(image_list::icon(9), image_list::icon(85)));
+}
+
+// A picture is read from its file only when first drawn: it must draw what the icon of the file
+// itself draws, at every scale and in every mode, as a pixmap and painted.
+TEST(ImageListNumbers, APictureDrawsAsTheIconOfItsFile) {
+    const QIcon picture = image_list::icon(image_list::kRefresh);
+    const QIcon file(QStringLiteral(":/pictures/03.svg"));
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+            const QPixmap ours = picture.pixmap(QSize(16, 16), scale, mode);
+            const QPixmap theirs = file.pixmap(QSize(16, 16), scale, mode);
+            EXPECT_EQ(ours.devicePixelRatio(), theirs.devicePixelRatio()) << scale;
+            EXPECT_EQ(ours.toImage(), theirs.toImage()) << "scale " << scale << " mode " << mode;
+        }
+        EXPECT_EQ(picture.actualSize(QSize(20, 16)), file.actualSize(QSize(20, 16)));
+        const auto painted = [scale](const QIcon& icon) {
+            QImage image(QSize(24, 24) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            icon.paint(&painter, QRect(2, 4, 20, 16));
+            return image;
+        };
+        EXPECT_EQ(painted(picture), painted(file)) << "scale " << scale;
+    }
 }
 
 }  // namespace

@@ -6,17 +6,23 @@
 
 #include "testing/ui/window_style.h"
 
-TForm6::TForm6(QWidget* parent)
-    : QDialog(parent),
-      Label1(new QLabel(QStringLiteral("Время  тестирования:"), this)),
-      Edit1(new QLineEdit(QStringLiteral("  30"), this)),
-      Label2(new QLabel(QStringLiteral("мин."), this)),
-      BitBtn1(new QPushButton(QStringLiteral("Ok"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("Отмена"), this)) {
+TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Настройки"));
     testing_ui::ApplyWindowStyle(*this);
     setFixedSize(249, 88);
+}
 
+void TForm6::setVisible(bool visible) {
+    if (visible) contents_.ensure();
+    QDialog::setVisible(visible);
+}
+
+void TForm6::createContents() {
+    Label1 = new QLabel(QStringLiteral("Время  тестирования:"), this);
+    Edit1 = new QLineEdit(QStringLiteral("  30"), this);
+    Label2 = new QLabel(QStringLiteral("мин."), this);
+    BitBtn1 = new QPushButton(QStringLiteral("Ok"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
     Label1->setGeometry(10, 15, 150, 18);
     Edit1->setGeometry(160, 12, 44, 24);
     Label2->setGeometry(210, 15, 34, 18);
@@ -31,7 +37,10 @@ TForm6::TForm6(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
 }
 
-QString TForm6::durationText() const { return Edit1->text(); }
+QString TForm6::durationText() const {
+    contents_.ensure();
+    return Edit1->text();
+}
 
 void TForm6::BitBtn1Click() { accept(); }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "app/shell/deferred_contents.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,9 +20,16 @@ public:
     void BitBtn1Click();  // "Ok"
     void BitBtn2Click();  // "Отмена"
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    void setVisible(bool visible) override;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+private:
+    void createContents();
+
+    shell::DeferredContents contents_{[this] { createContents(); }};
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+class TForm1;
+
+// What the benchmarks in bench/ ask of the running program, chosen by the environment variable
+// VELORNA_BENCH; without it nothing is attached. Each mode prints "start page shown" on
+// standard output once the start page has loaded, then:
+//   "start"  nothing more;
+//   "stand"  enters the stand section, opens the serial-port panel and switches on its polling
+//            and the magnet, through the menu item, the tree and the check boxes;
+//   "scroll" scrolls the shown page without end.
+void attachBenchMode(TForm1& window);
+
+// The scroll of the "scroll" mode, also run by the reference viewer: two pixels every frame,
+// back to the top at the end of the page.
+inline constexpr const char* kBenchScrollScript =
+    "setInterval(() => { if (window.scrollY + window.innerHeight >= "
+    "document.documentElement.scrollHeight) window.scrollTo(0, 0); else window.scrollBy(0, 2); "
+    "}, 16);";
