@@ -25,6 +25,7 @@ void TForm2::createContents() {
     Edit1 = new QLineEdit(QString::number(logic::WindowTransparency::kOpaque), this);
     BitBtn1 = new QPushButton(QStringLiteral("Закрыть"), this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setAccessibleName(QStringLiteral("Непрозрачность окна"));
     TrackBar1->setRange(logic::WindowTransparency::kMinimum, logic::WindowTransparency::kOpaque);
     TrackBar1->setTickInterval(10);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
@@ -32,6 +33,7 @@ void TForm2::createContents() {
     TrackBar1->setValue(logic::WindowTransparency::kSliderStart);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Значение непрозрачности"));
     Edit1->setFixedWidth(44);
     Edit1->setAlignment(Qt::AlignRight);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

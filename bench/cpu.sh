@@ -16,7 +16,7 @@ for program in velorna velorna_reference_viewer velorna_reference_stand; do
   [[ -x $build/$program ]] || { echo "build $build/$program first" >&2; exit 1; }
 done
 for tool in Xvfb openbox; do
-  command -v $tool >/dev/null || { echo "$tool is missing (scripts/deps.sh)" >&2; exit 1; }
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/deps.sh bench)" >&2; exit 1; }
 done
 page=$(realpath "$build/Info/index.html")
 unset QT_QPA_PLATFORM

@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    TForm1 window(MainWindowOptions{programDir, true});
+    MainWindowOptions options;
+    options.programDir = programDir;
+    options.forceSimulatedStand = true;
+    TForm1 window(options);
     window.show();
     QApplication::processEvents();
     bench::printMedianFill(runs, [&] { window.TreeviewDownLoad("Teory"); });

@@ -34,6 +34,7 @@ void TForm4::createContents() {
     model_ = new TopicModel(editor_, this);
     TzGrid1 = new TopicGrid(model_, this);
     TzGrid1->setObjectName(QStringLiteral("TzGrid1"));
+    TzGrid1->setAccessibleName(QStringLiteral("Темы учебника"));
     TzGrid1->setMinimumSize(200, 100);
     QPalette palette = TzGrid1->palette();
     palette.setColor(QPalette::Base, Qt::white);
