@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <initializer_list>
+#include <utility>
 
 #include "admin/ui/picture.h"
 
@@ -159,6 +160,40 @@ TEST(Metafile, RefusesABrokenFile) {
     EXPECT_TRUE(shell::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
     EXPECT_EQ(problem, QStringLiteral("метафайл повреждён"));
     EXPECT_FALSE(shell::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
+}
+
+// An enhanced metafile of 100 x 50 pixels holding `records` and an EOF record.
+QByteArray emfWith(const QByteArray& records) {
+    const QByteArray body = records + emfRecord(14, {0, 0, 20});
+    Bytes file;
+    file.u32s({1, 88, 0, 0, 99, 49, 0, 0, 2646, 1323, 0x464D4520, 0x10000})
+        .u32(88 + body.size())
+        .u32(3)
+        .u16s({2, 0})
+        .u32s({0, 0, 0, 1000, 500, 264, 132})
+        .append(body);
+    return file.bytes();
+}
+
+TEST(Metafile, RefusesObjectIndicesBeyondAnyHandleTable) {
+    // Each once crashed the player: an index of 2^32 - 1 wrapped the table's new size to 0, a
+    // large one asked for gigabytes.
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"pen", emfRecord(38, {0xFFFFFFFF, 0, 1, 0, 0})},
+        {"brush", emfRecord(39, {0x7FFFFFFF, 0, 0x0000FF, 0})},
+        {"font", Bytes().u32s({82, 104, 0x10000}).append(QByteArray(92, '\0')).bytes()},
+        {"select", emfRecord(37, {0x40000000})},
+        {"delete", emfRecord(40, {0xFFFFFFFF})},
+    };
+    for (const auto& [name, record] : cases) {
+        QString problem;
+        EXPECT_TRUE(shell::renderMetafile(emfWith(record), &problem).isNull()) << name;
+        EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
+    }
+    QString problem;
+    EXPECT_FALSE(
+        shell::renderMetafile(emfWith(emfRecord(39, {0xFFFF, 0, 0x0000FF, 0})), &problem).isNull())
+        << "the largest index a handle table can have";
 }
 
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {

@@ -606,6 +606,8 @@ QImage playEmf(const QByteArray& bytes) {
     Player player(painter, deviceToImage, pixelsPerMm);
     std::vector<GdiObject> objects(std::max<quint32>(header.u16(56), 1));
     const auto object = [&](quint32 index) -> GdiObject& {
+        // The header counts the handles in 16 bits; a larger index is no handle.
+        if (index > 0xFFFF) throw Broken{};
         if (index >= objects.size()) objects.resize(index + 1);
         return objects[index];
     };
