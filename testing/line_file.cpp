@@ -4,13 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "testing/cp1251.h"
 #include "testing/file_messages.h"
 #include "testing/question_file.h"
+#include "testing/regular_file.h"
 #include "testing/system_calls.h"
 
 namespace quiz {
@@ -18,10 +17,6 @@ namespace {
 
 // Far beyond 50 questions of ten lines; a larger file is not a question file.
 constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The bytes of a line as the file holds them; refuses what the file cannot hold.
 std::string LineBytes(const std::string& line, std::size_t number) {
@@ -83,27 +78,7 @@ Lines SplitLines(std::string_view text) {
 }
 
 Lines LoadQuestionLines(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw QuestionFileError(CannotOpenFileMessage(path, errno));
-    // A file picked by mistake (a film, a disk image) is refused before it fills the memory.
-    struct stat entry {};
-    if (::fstat(::fileno(file.get()), &entry) == 0 && S_ISREG(entry.st_mode) &&
-        entry.st_size > kMaxFileBytes)
-        throw QuestionFileError("Файл «" + FullPath(path) + "» слишком велик для файла вопросов: " +
-                                std::to_string(entry.st_size / (1024 * 1024)) + " МБ");
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        // Not a regular file, or one still growing: a device without end, a pipe.
-        if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes))
-            throw QuestionFileError("Файл «" + FullPath(path) +
-                                    "» слишком велик для файла вопросов: больше " +
-                                    std::to_string(kMaxFileBytes / (1024 * 1024)) + " МБ");
-    }
-    if (std::ferror(file.get())) throw QuestionFileError(CannotOpenFileMessage(path, errno));
-    return SplitLines(DecodeWindows1251(bytes));
+    return SplitLines(DecodeWindows1251(ReadRegularFile(path, kMaxFileBytes, "файла вопросов")));
 }
 
 void SaveQuestionLines(const Lines& lines, const std::string& path) {

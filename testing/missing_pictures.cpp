@@ -8,8 +8,10 @@ std::vector<int> FindMissingPictures(const TestTable& table) {
     std::vector<int> missing;
     for (int n = 1; n <= table.QuestionCount; ++n) {
         const std::string& picture = table.question(n).picture;
+        // A folder, a FIFO or a device is no picture file, though it exists.
         struct stat entry {};
-        if (!picture.empty() && ::stat(picture.c_str(), &entry) != 0) missing.push_back(n);
+        if (!picture.empty() && (::stat(picture.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)))
+            missing.push_back(n);
     }
     return missing;
 }

@@ -84,8 +84,8 @@ using EditorTable = QuestionTable<EditorQuestion>;
 // counts, the empty piece after a final line break does not.
 Lines SplitLines(std::string_view text);
 
-// The lines of a file, decoded from Windows-1251. Fails with
-// "Cannot open file "<full path>". <reason>".
+// The lines of a file, decoded from Windows-1251. Fails as ReadRegularFile does, with a bound of
+// 16 MB.
 Lines LoadQuestionLines(const std::string& path);
 
 // Writes the lines in Windows-1251, each followed by CR LF, to a new file beside `path` and
@@ -111,7 +111,7 @@ void CheckQuestionContent(const EditorQuestion& question, int number);
 Lines WriteQuestionLines(const EditorTable& table);
 
 // Ascending numbers of the questions 1 to QuestionCount whose picture path is not empty and
-// names no existing entry (file or folder).
+// names no regular file: nothing, a folder, a FIFO or a device.
 std::vector<int> FindMissingPictures(const TestTable& table);
 
 }  // namespace quiz
