@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,8 +14,10 @@
 
 #include "admin/ui/question_box.h"
 #include "app/shell/qstr.h"
+#include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
 #include "testing/question_file.h"
+#include "testing/tests/feeding_fifo.h"
 
 namespace {
 
@@ -200,6 +203,32 @@ TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
     click("BitBtn5");
     ASSERT_EQ(dialogs_->texts("error").size(), 1);
     EXPECT_TRUE(dialogs_->texts("error")[0].startsWith(QStringLiteral("Картинку «")));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(form_.editor().PendingPicture(), "");
+}
+
+TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))),
+                                          shell::testing::pngOf(image).toStdString());
+    QFile huge(path(QStringLiteral("огромная.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(shell::testing::pngWithHugeHeader(5000, 4000));
+    huge.close();
+    trigger("N2");
+    for (const QString& picture :
+         {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero"), huge.fileName()})
+        dialogs_->files.push_back(picture);
+    for (int k = 0; k < 3; ++k) click("BitBtn5");
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом."),
+            QStringLiteral("Картинку «%1» показать нельзя: картинка слишком велика: "
+                           "5000 × 4000 точек.")
+                .arg(huge.fileName())}));
     EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
     EXPECT_EQ(form_.editor().PendingPicture(), "");
 }
