@@ -33,6 +33,9 @@ inline constexpr std::string_view TextMarker = "\"";
 inline constexpr std::string_view AnswersMarker = "/";
 inline constexpr std::string_view PointsMarker = ":";
 
+// The letters of answers 1 to 4, as messages name them.
+inline constexpr const char* AnswerLetters[AnswerCount] = {"a)", "b)", "c)", "d)"};
+
 // Every failure of reading, writing, loading or saving a question file. The message is the
 // user's: Russian for the layout and the code page, the fixed texts for a file that cannot be
 // opened or created and for points that are not a whole number.
@@ -93,6 +96,14 @@ Lines LoadQuestionLines(const std::string& path);
 // nothing, a line that Windows-1251 cannot hold or that holds a line break. Fails with
 // "Cannot create file "<full path>". <reason>" when the file cannot be written.
 void SaveQuestionLines(const Lines& lines, const std::string& path);
+
+// Whether a points line holds points the test window keeps: a whole number (blanks, an optional
+// sign, decimal digits) from 0 to 255, the most one byte holds.
+bool PointsFit(const std::string& line);
+
+// Why a points line that is a whole number does not fit:
+// "число баллов «<line>» вне пределов от 0 до 255".
+std::string PointsOutOfRange(const std::string& line);
 
 // The questions of a file's lines. Fails on a broken layout, on a points line that is not a
 // whole number ("'<line>' is not a valid integer value") and on points outside 0..255.
