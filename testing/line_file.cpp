@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 
 #include "testing/cp1251.h"
 #include "testing/file_messages.h"
@@ -62,6 +65,34 @@ int CreateSibling(const std::filesystem::path& target, std::filesystem::path& si
     return -1;
 }
 
+bool IsNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what saves of `target` left behind when they were killed before their rename: the
+// siblings CreateSibling names whose process is gone. Nothing else is touched.
+void RemoveDeadSiblings(const std::filesystem::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".saving.";
+    std::error_code error;
+    std::filesystem::directory_iterator entry(FolderOf(target), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || !IsNumber(rest.substr(0, dot)) ||
+            !IsNumber(rest.substr(dot + 1)))
+            continue;
+        pid_t pid = 0;
+        if (std::from_chars(rest.data(), rest.data() + dot, pid).ec != std::errc() || pid <= 0)
+            continue;
+        std::error_code ignored;
+        if (::kill(pid, 0) != 0 && errno == ESRCH && entry->is_regular_file(ignored) &&
+            !entry->is_symlink(ignored))
+            ::unlink(entry->path().c_str());
+    }
+}
+
 }  // namespace
 
 Lines SplitLines(std::string_view text) {
@@ -99,6 +130,7 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     if (std::filesystem::exists(target, ignored) && sys::Active().access(target.c_str(), W_OK) != 0)
         throw QuestionFileError(CannotCreateFileMessage(path, errno));
 
+    RemoveDeadSiblings(target);
     std::filesystem::path sibling;
     const int fd = CreateSibling(target, sibling);
     if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));

@@ -95,6 +95,7 @@ Lines LoadQuestionLines(const std::string& path);
 // renames it over `path`, so a failed save leaves an existing file whole. Refuses, writing
 // nothing, a line that Windows-1251 cannot hold or that holds a line break. Fails with
 // "Cannot create file "<full path>". <reason>" when the file cannot be written.
+// Removes first the new files that killed saves of the same file left beside it.
 void SaveQuestionLines(const Lines& lines, const std::string& path);
 
 // Whether a points line holds points the test window keeps: a whole number (blanks, an optional

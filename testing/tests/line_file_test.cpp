@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <vector>
 
 #include "testing/question_file.h"
 #include "testing/tests/temp_folder.h"
@@ -153,6 +156,55 @@ TEST_F(LineFile, SaveKeepsTheOldFilesPermissions) {
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_write |
                                                                std::filesystem::perms::group_read);
+}
+
+// The process id of a child that has already ended.
+pid_t GoneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(LineFile, SaveRemovesWhatKilledSavesOfTheSameFileLeftBehind) {
+    const std::string path = folder_.File("q");
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::string> removed = {".q.saving." + gone + ".0",
+                                              ".q.saving." + gone + ".7"};
+    const std::vector<std::string> kept = {
+        ".q.saving." + alive + ".3",     // a save still running
+        ".other.saving." + gone + ".0",  // another file's
+        ".q.saving." + gone + ".x",      // not a name saves give
+        ".q.saving." + gone,
+        "q.saving." + gone + ".0",
+    };
+    for (const auto& names : {removed, kept})
+        for (const std::string& name : names) WriteBytes(folder_.File(name), "half a file");
+    std::filesystem::create_directory(folder_.File(".q.saving." + gone + ".9"));
+
+    SaveQuestionLines({"new"}, path);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    for (const std::string& name : removed)
+        EXPECT_FALSE(std::filesystem::exists(folder_.File(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder_.File(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.File(".q.saving." + gone + ".9")))
+        << "only files are removed";
+}
+
+TEST_F(LineFile, SaveThroughALinkRemovesLeftoversBesideTheFileItNames) {
+    std::filesystem::create_directory(folder_.File("real"));
+    const std::string real = folder_.File("real/q");
+    const std::string link = folder_.File("link");
+    WriteBytes(real, "old\r\n");
+    std::filesystem::create_symlink(real, link);
+    const std::string leftover =
+        folder_.File("real/.q.saving." + std::to_string(GoneProcess()) + ".0");
+    WriteBytes(leftover, "half");
+    SaveQuestionLines({"new"}, link);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadBytes(real), "new\r\n");
 }
 
 TEST_F(LineFile, SaveThroughALinkReplacesTheFileItNames) {
