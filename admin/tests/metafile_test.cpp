@@ -196,6 +196,63 @@ TEST(Metafile, RefusesObjectIndicesBeyondAnyHandleTable) {
         << "the largest index a handle table can have";
 }
 
+TEST(Metafile, TextOfAFontTallerThanAnyPictureIsDrawnAtTheLargestSize) {
+    // The height once overflowed the font's pixel size, which then fell to one pixel.
+    Bytes font;
+    font.u32s({82, 104, 2, quint32(-2000000000), 0, 0, 0, 400, 0, 0});
+    font.append(QByteArray(64, '\0'));
+    Bytes text;
+    text.u32s({84, 88, 0, 0, 99, 49, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 80});
+    text.u16s({0x0416, 0x0416}).u32s({12, 12});
+    QString problem;
+    const QImage image =
+        shell::renderMetafile(emfWith(font.bytes() + emfRecord(37, {2}) + text.bytes()), &problem);
+    ASSERT_FALSE(image.isNull()) << problem.toStdString();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += image.pixelColor(x, y).alpha() == 255;
+    EXPECT_GT(opaque, image.width() * image.height() * 9 / 10)
+        << "the opaque ground behind the text fills the picture";
+}
+
+// A placeable metafile of 96 x 48 pixels holding `records` and an EOF record.
+QByteArray wmfWith(const QByteArray& records) {
+    const QByteArray body = records + wmfRecord(0x0000, {});
+    Bytes file;
+    file.u32(0x9AC6CDD7).u16s({0, 0, 0, 1000, 500, 1000}).u32(0).u16(0);
+    file.u16s({1, 9, 0x0300}).u32(9 + body.size() / 2).u16(2).u32(8).u16(0);
+    file.append(body);
+    return file.bytes();
+}
+
+QByteArray repeated(const QByteArray& record, int times) {
+    QByteArray records;
+    for (int i = 0; i < times; ++i) records += record;
+    return records;
+}
+
+TEST(Metafile, RefusesStatesAndObjectsBeyondWhatDrawingsUse) {
+    // Each record is a few bytes; a file of them once took memory without bound.
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"saved states", emfWith(repeated(emfRecord(33, {}), 1025))},
+        {"saved states of a WMF", wmfWith(repeated(wmfRecord(0x001E, {}), 1025))},
+        {"objects of a WMF", wmfWith(repeated(wmfRecord(0x02FC, {0, 0, 0, 0}), 0x10001))},
+    };
+    for (const auto& [name, file] : refused) {
+        QString problem;
+        EXPECT_TRUE(shell::renderMetafile(file, &problem).isNull()) << name;
+        EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
+    }
+    const QByteArray kept[] = {
+        emfWith(repeated(emfRecord(33, {}), 1024) + emfRecord(34, {-2147483647 - 1})),
+        wmfWith(repeated(wmfRecord(0x02FC, {0, 0, 0, 0}), 0x10000)),
+    };
+    for (const QByteArray& file : kept) {
+        QString problem;
+        EXPECT_FALSE(shell::renderMetafile(file, &problem).isNull()) << problem.toStdString();
+    }
+}
+
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("схема.wmf"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/shell/qstr.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kPixelsPerInch = 96.0;
 constexpr int kLargestSide = 2048;
+// Far beyond what drawings nest or hold; more is a broken file that would only fill the memory.
+constexpr std::size_t kMostSavedStates = 1024;
+constexpr std::size_t kMostObjects = 0x10000;  // the headers count objects in 16 bits
 
 struct Broken {};
 
@@ -290,11 +294,12 @@ public:
     }
 
     void save() {
+        if (saved_.size() >= kMostSavedStates) throw Broken{};
         saved_.push_back(dc);
         painter_.save();
     }
     void restore(int relative) {
-        int count = relative < 0 ? -relative : static_cast<int>(saved_.size()) - relative + 1;
+        qint64 count = relative < 0 ? -qint64(relative) : qint64(saved_.size()) - relative + 1;
         while (count-- > 0 && !saved_.empty()) {
             dc = saved_.back();
             saved_.pop_back();
@@ -433,7 +438,9 @@ public:
         const double yScale = std::hypot(toImage.m21(), toImage.m22());
         double height = std::abs(dc.font.height) * yScale;
         if (dc.font.height > 0) height *= 0.8;  // a cell height: the characters are smaller
-        if (height <= 0) height = 12;
+        if (!(height > 0)) height = 12;         // none given, or no number at all
+        // Text taller than the largest picture shows nothing more.
+        height = std::min(height, double(kLargestSide));
         QFont font(dc.font.face.isEmpty() ? QStringLiteral("Arial") : dc.font.face);
         font.setPixelSize(std::max(1, qRound(height)));
         font.setWeight(static_cast<QFont::Weight>(std::clamp(dc.font.weight, 100, 900)));
@@ -606,8 +613,7 @@ QImage playEmf(const QByteArray& bytes) {
     Player player(painter, deviceToImage, pixelsPerMm);
     std::vector<GdiObject> objects(std::max<quint32>(header.u16(56), 1));
     const auto object = [&](quint32 index) -> GdiObject& {
-        // The header counts the handles in 16 bits; a larger index is no handle.
-        if (index > 0xFFFF) throw Broken{};
+        if (index >= kMostObjects) throw Broken{};
         if (index >= objects.size()) objects.resize(index + 1);
         return objects[index];
     };
@@ -934,13 +940,16 @@ QImage playWmf(const QByteArray& bytes) {
     player.dc.windowExt = window.size();
     player.dc.viewportExt = QSizeF(pixels);
     std::vector<GdiObject> objects;
+    std::set<std::size_t> freed;  // a new object takes the lowest free slot
     const auto create = [&](const GdiObject& made) {
-        const auto free = std::find_if(objects.begin(), objects.end(),
-                                       [](const GdiObject& o) { return o.kind == Kind::Free; });
-        if (free != objects.end())
-            *free = made;
-        else
+        if (!freed.empty()) {
+            objects[*freed.begin()] = made;
+            freed.erase(freed.begin());
+        } else if (objects.size() < kMostObjects) {
             objects.push_back(made);
+        } else {
+            throw Broken{};
+        }
     };
 
     while (offset + 6 <= bytes.size()) {
@@ -1114,7 +1123,10 @@ QImage playWmf(const QByteArray& bytes) {
             }
             case 0x01F0: {
                 const quint16 index = f.u16(6);
-                if (index < objects.size()) objects[index] = GdiObject{};
+                if (index < objects.size()) {
+                    objects[index] = GdiObject{};
+                    freed.insert(index);
+                }
                 break;
             }
             case 0x0B41:
