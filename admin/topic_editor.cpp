@@ -43,6 +43,14 @@ int TopicEditor::FieldOf(int column) const {
 }
 
 std::string TopicEditor::Text(int row, int column) const {
+    if (Mending() && row == mendRow_) {
+        const auto refused = toMend_.find(column);
+        if (refused != toMend_.end()) return refused->second.text;
+    }
+    return StoredText(row, column);
+}
+
+std::string TopicEditor::StoredText(int row, int column) const {
     const int field = FieldOf(column);
     if (field < 0 || row < 0 || row >= RowCount()) return {};
     return table_.AsString(static_cast<std::size_t>(row), field);
@@ -76,9 +84,19 @@ bool TopicEditor::Editing() const {
 
 bool TopicEditor::Appending() const { return table_.State() == course::TableState::Insert; }
 
-bool TopicEditor::Modified() const { return Editing() && table_.Modified(); }
+bool TopicEditor::Modified() const { return Editing() && (table_.Modified() || Mending()); }
 
-bool TopicEditor::CommitDropsRow() const { return Appending() && !table_.Modified(); }
+bool TopicEditor::CommitDropsRow() const { return Appending() && !Modified(); }
+
+bool TopicEditor::Mending() const {
+    return !toMend_.empty() && Editing() && CurrentRow() == mendRow_;
+}
+
+void TopicEditor::RequireNothingToMend() const {
+    if (!Mending()) return;
+    throw course::TableError(toMend_.begin()->second.reason +
+                             ". Исправьте текст в ячейке или отмените правку (Esc)");
+}
 
 NavigatorButtons TopicEditor::Buttons() const {
     NavigatorButtons buttons;
@@ -101,6 +119,7 @@ void TopicEditor::RequireWritable() const {
 
 void TopicEditor::Commit() {
     if (!Editing()) return;
+    RequireNothingToMend();
     if (table_.Modified())
         table_.Post();
     else
@@ -121,20 +140,35 @@ void TopicEditor::BeginEdit() {
 }
 
 void TopicEditor::SetText(int column, const std::string& text) {
-    if (text == Text(CurrentRow(), column)) return;
+    if (!Mending()) toMend_.clear();
+    const int row = CurrentRow();
+    if (text == StoredText(row, column)) {
+        toMend_.erase(column);
+        return;
+    }
     const int field = FieldOf(column);
     if (field < 0)
         throw course::TableError(std::string("В таблице тем нет поля «") +
                                  TopicColumns().at(static_cast<std::size_t>(column)).field + "»");
     BeginEdit();
-    table_.SetField(field, text);
+    try {
+        table_.SetField(field, text);
+    } catch (const course::TableError& error) {
+        mendRow_ = CurrentRow();
+        toMend_[column] = {text, error.what()};
+        throw;
+    }
+    toMend_.erase(column);
 }
 
 void TopicEditor::Post() {
-    if (Editing()) table_.Post();
+    if (!Editing()) return;
+    RequireNothingToMend();
+    table_.Post();
 }
 
 void TopicEditor::Cancel() {
+    toMend_.clear();
     if (Editing()) table_.Cancel();
 }
 
@@ -150,7 +184,7 @@ bool TopicEditor::CurrentMarked() const { return !Appending() && Marked(CurrentR
 void TopicEditor::SetMark(bool marked) {
     RequireWritable();
     if (Appending()) {
-        if (marked) table_.Cancel();
+        if (marked) Cancel();
         return;
     }
     Commit();

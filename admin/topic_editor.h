@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,15 @@ struct NavigatorButtons {
 // file order, followed by the record being appended while there is one; edits go into the
 // table's own record buffer. A row is left through Commit: a changed record is posted, an
 // untouched one is left as it was, and an appended record nothing was typed into is dropped.
+// A value the record refuses stays in its cell, to be mended: the row is not left while one
+// is there, unless the edit is cancelled.
 class TopicEditor {
 public:
     explicit TopicEditor(course::Table& table);
 
     int RowCount() const;
     int CurrentRow() const;  // -1 when there is no row
+    // The cell as shown: a refused value where one waits to be mended.
     std::string Text(int row, int column) const;
     bool Marked(int row) const;
     bool Numeric(int column) const;
@@ -49,7 +53,7 @@ public:
     std::string ReadOnlyMessage() const;
     bool Editing() const;    // a record is being edited or appended
     bool Appending() const;  // the last row is a new record, not in the file yet
-    bool Modified() const;   // the record being edited differs from the file
+    bool Modified() const;   // the record being edited differs from the file, or waits mending
     // Leaving the current row would drop it: an appended record nothing was typed into.
     bool CommitDropsRow() const;
     NavigatorButtons Buttons() const;
@@ -60,7 +64,8 @@ public:
     // Commit, then `row` becomes current.
     void MoveTo(int row);
     void BeginEdit();
-    // Begins editing when needed; the same text as shown changes nothing.
+    // Begins editing when needed; the same text as the record holds changes nothing. A value
+    // the record refuses throws and stays in the cell.
     void SetText(int column, const std::string& text);
     void Post();
     void Cancel();
@@ -80,8 +85,18 @@ public:
 private:
     void RequireWritable() const;
     int FieldOf(int column) const;
+    std::string StoredText(int row, int column) const;
+    // Refuses to leave a record that holds a refused value.
+    void RequireNothingToMend() const;
+    bool Mending() const;
 
+    struct Refused {
+        std::string text;
+        std::string reason;
+    };
     course::Table& table_;
+    int mendRow_ = -1;
+    std::map<int, Refused> toMend_;  // by column
 };
 
 }  // namespace admin

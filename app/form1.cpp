@@ -84,6 +84,7 @@ void TForm1::FormCreate() {
             QString dir = options_.programDir;
             if (!dir.endsWith(u'/')) dir += u'/';
             page_.programDir = shell::fromQ(dir);
+            Browser_->setCourseFolder(dir + QStringLiteral("Info/"));
         },
         [this] {
             Browser_->Navigate(shell::toQ(page_.programDir) + QStringLiteral("Info/index.html"));

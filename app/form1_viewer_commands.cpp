@@ -58,7 +58,7 @@ void TForm1::createFileMenu(QMenu* File1) {
             // OpenDialog1: any file, no type filter.
             const QString path =
                 shell::dialogs().openFile(this, QStringLiteral("Открыть"), QString());
-            if (!path.isEmpty()) Browser_->Navigate(path);
+            if (!path.isEmpty()) Browser_->OpenFile(path);
         });
     });
     const auto addCommand = [this, File1](int picture, const QString& caption, int command) {
@@ -133,9 +133,9 @@ void TForm1::N86Click() {
     const std::optional<std::string> address =
         TzDbf1.Lookup("abs_ind", index, page_.currentSection + "_Path");
     if (!address || address->empty()) return;
-    const std::string link = course::IsWebAddress(*address)
-                                 ? *address
-                                 : course::JoinProgramPath(page_.programDir, *address);
+    const std::string link = course::ResolvePageAddress(
+        page_.programDir, *address,
+        "в записи с abs_ind = " + std::to_string(index) + " таблицы «" + TzDbf1.Path() + "»");
     QApplication::clipboard()->setText(shell::toQ(link));
 }
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <map>
 
-#include "course/cp866.h"
-
 namespace course::dbf {
 namespace {
 
@@ -27,7 +25,35 @@ std::string Hex(unsigned value) {
     return text;
 }
 
+// The code page a language byte names; the others are refused.
+codepage::Id CodePageOf(std::uint8_t language, const std::string& path) {
+    switch (language) {
+        case kLanguageCp866:
+        case kLanguageCp866Other:
+        case kLanguageNone:
+            return codepage::Id::Cp866;
+        case kLanguageWindows1251:
+            return codepage::Id::Windows1251;
+        default:
+            throw TableError(
+                "Таблица «" + path + "» записана в кодировке, которую программа не " +
+                "читает (байт языка в заголовке " + Hex(language) +
+                "): читаются только CP866 (0x65, 0x26 или 0x00) и Windows-1251 (0xC9)");
+    }
+}
+
+bool SameField(const FieldDef& a, const FieldDef& b) {
+    return a.name == b.name && a.type == b.type && a.length == b.length && a.decimals == b.decimals;
+}
+
 }  // namespace
+
+bool SameLayout(const Layout& a, const Layout& b) {
+    return a.headerLength == b.headerLength && a.recordLength == b.recordLength &&
+           a.language == b.language &&
+           std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
+                      SameField);
+}
 
 std::uint16_t ReadU16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -63,6 +89,8 @@ Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSi
     layout.headerLength = HeaderLengthOf(header.data());
     layout.recordLength = ReadU16(header.data() + 10);
     layout.recordCount = ReadU32(header.data() + kCountOffset);
+    layout.language = header[kLanguageOffset];
+    layout.codePage = CodePageOf(layout.language, path);
     if (layout.headerLength > fileSize) {
         Refuse(path, "длина заголовка по заголовку (" + std::to_string(layout.headerLength) +
                          ") больше длины самого файла (" + std::to_string(fileSize) + ")");
@@ -87,8 +115,9 @@ Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSi
         const std::size_t number = layout.fields.size() + 1;
         const auto nameEnd = std::find(d, d + kFieldNameSize, 0);
         FieldDef field;
-        field.name = cp866::ToUtf8(std::string_view(reinterpret_cast<const char*>(d),
-                                                    static_cast<std::size_t>(nameEnd - d)));
+        field.name = codepage::ToUtf8(layout.codePage,
+                                      std::string_view(reinterpret_cast<const char*>(d),
+                                                       static_cast<std::size_t>(nameEnd - d)));
         field.type = static_cast<char>(d[11]);
         field.length = d[16];
         field.decimals = d[17];

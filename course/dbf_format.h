@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "course/codepage.h"
 #include "course/table.h"
 
 // The dBASE III file layout: a 32-byte header, one 32-byte descriptor per field, 0x0D, then the
@@ -13,7 +14,10 @@
 namespace course::dbf {
 
 constexpr std::uint8_t kVersion = 0x03;
-constexpr std::uint8_t kLanguageCp866 = 0x65;
+constexpr std::uint8_t kLanguageCp866 = 0x65;  // what new tables get
+constexpr std::uint8_t kLanguageCp866Other = 0x26;
+constexpr std::uint8_t kLanguageNone = 0x00;  // no language byte: read as CP866
+constexpr std::uint8_t kLanguageWindows1251 = 0xC9;
 constexpr std::uint8_t kFieldTerminator = 0x0D;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr char kLiveFlag = ' ';
@@ -32,7 +36,13 @@ struct Layout {
     std::size_t headerLength = 0;
     std::size_t recordLength = 0;
     std::size_t recordCount = 0;
+    std::uint8_t language = kLanguageCp866;  // the header's byte, kept on every write
+    codepage::Id codePage = codepage::Id::Cp866;
 };
+
+// The same fields at the same places, the same header and record lengths, the same code page:
+// what a write at the offsets of `a` needs of the file `b` describes.
+bool SameLayout(const Layout& a, const Layout& b);
 
 std::uint16_t ReadU16(const std::uint8_t* p);
 std::uint32_t ReadU32(const std::uint8_t* p);
@@ -43,7 +53,8 @@ void WriteU32(std::uint8_t* p, std::uint32_t value);
 std::size_t HeaderLengthOf(const std::uint8_t* prefix);
 
 // Checks `header` (the first HeaderLengthOf() bytes of the file) against the dBASE III layout
-// and a file of `fileSize` bytes. Throws TableError naming `path` and the fault.
+// and a file of `fileSize` bytes, and its language byte against the code pages read. Throws
+// TableError naming `path` and the fault.
 Layout ParseHeader(const std::vector<std::uint8_t>& header, std::uint64_t fileSize,
                    const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace course {
 namespace {
@@ -32,6 +33,58 @@ void FillContentsTree(Table& table, const std::string& key, ContentsTree& tree) 
 
 bool IsWebAddress(const std::string& address) { return address.starts_with("http"); }
 
+bool IsAbsoluteWebAddress(const std::string& address) {
+    std::string_view rest(address);
+    if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else {
+        return false;
+    }
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        return close != std::string_view::npos && close > 1;
+    }
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    return !host.empty();
+}
+
+bool StaysInsideFolder(const std::string& address) {
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= address.size()) {
+        std::size_t end = address.find_first_of("/\\", start);
+        if (end == std::string::npos) end = address.size();
+        const std::string_view part(address.data() + start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string ResolvePageAddress(const std::string& programDir, const std::string& address,
+                               const std::string& record) {
+    if (IsWebAddress(address)) {
+        if (IsAbsoluteWebAddress(address)) return address;
+        throw TableError("Адрес страницы «" + address + "» " + record +
+                         " начинается с «http», но не является веб-адресом вида http://узел/… "
+                         "или https://узел/…");
+    }
+    if (!StaysInsideFolder(address)) {
+        throw TableError("Адрес страницы «" + address + "» " + record +
+                         " ведёт за пределы папки программы");
+    }
+    return JoinProgramPath(programDir, address);
+}
+
 std::string JoinProgramPath(const std::string& programDir, const std::string& address) {
     std::string joined = programDir + address;
     std::replace(joined.begin() + static_cast<std::ptrdiff_t>(programDir.size()), joined.end(),
@@ -53,10 +106,11 @@ void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink) {
                          table.Path() +
                          "» нет записи с abs_ind = " + std::to_string(state.selectedIndex));
     }
-    if (IsWebAddress(*address)) {
-        state.currentUrl = *address;
-    } else if (!address->empty()) {
-        state.currentUrl = JoinProgramPath(state.programDir, *address);
+    if (!address->empty()) {
+        state.currentUrl =
+            ResolvePageAddress(state.programDir, *address,
+                               "в записи с abs_ind = " + std::to_string(state.selectedIndex) +
+                                   " таблицы «" + table.Path() + "»");
     }
     if (!state.currentUrl.empty()) sink.OpenAddress(state.currentUrl);
 }

@@ -22,9 +22,22 @@ void FillContentsTree(Table& table, const std::string& key, ContentsTree& tree);
 // True when the address is a web address: its first four characters are exactly "http".
 bool IsWebAddress(const std::string& address);
 
+// True for an absolute http:// or https:// address that names a host.
+bool IsAbsoluteWebAddress(const std::string& address);
+
+// True when the relative address, its backslashes taken as '/', never climbs above the folder
+// it is joined to.
+bool StaysInsideFolder(const std::string& address);
+
 // `programDir` (ending in '/') joined with a relative course address; Windows backslashes in
 // the address become '/'.
 std::string JoinProgramPath(const std::string& programDir, const std::string& address);
+
+// The address a page field holds, ready for the viewer: a web address as it is, any other joined
+// to `programDir`. An address starting with "http" that is no absolute web address, and a
+// relative address that leaves the program folder, throw TableError naming `record`.
+std::string ResolvePageAddress(const std::string& programDir, const std::string& address,
+                               const std::string& record);
 
 // What the main window keeps between page openings.
 struct PageState {

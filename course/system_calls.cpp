@@ -1,12 +1,13 @@
 #include "course/system_calls.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 namespace course::sys {
 
 Calls& Active() {
-    static Calls calls{::pwrite, ::ftruncate, ::fsync, ::close, ::link, ::rename};
+    static Calls calls{::pwrite, ::ftruncate, ::fsync, ::close, ::link, ::linkat, ::rename};
     return calls;
 }
 

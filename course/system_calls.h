@@ -14,6 +14,7 @@ struct Calls {
     int (*fsync)(int fd);
     int (*close)(int fd);
     int (*link)(const char* from, const char* to);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
 };
 

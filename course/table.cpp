@@ -6,16 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 
-#include "course/cp866.h"
 #include "course/dbf_format.h"
 #include "course/file_io.h"
+#include "course/new_file.h"
 #include "course/number_text.h"
+#include "course/record_memory.h"
 #include "course/sys_error.h"
 #include "course/system_calls.h"
 
@@ -28,6 +31,10 @@ using namespace std::chrono_literals;
 constexpr auto kLockPatience = 10s;
 // A pack holds the file for itself only while it writes the packed copy.
 constexpr auto kOpenPatience = 10s;
+// Far beyond any course; the table is read whole into memory.
+constexpr std::uint64_t kMaxTableBytes = 256u << 20;
+// A file named as the table may be a FIFO or a device: opening must not wait on it.
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
     return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -59,21 +66,6 @@ std::string ReadOnlyReasonFor(int writeError) {
     }
 }
 
-// A fresh name beside `path` for a file that is written whole and then renamed into place.
-std::string SiblingName(const std::string& path, const char* purpose) {
-    static std::atomic<unsigned> counter{0};
-    return path + purpose + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
-
-int CreateSibling(const OpenFunction& openFile, const std::string& path, const char* purpose,
-                  unsigned mode, std::string& name) {
-    for (int attempt = 0;; ++attempt) {
-        name = SiblingName(path, purpose);
-        const int fd = openFile(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
-    }
-}
-
 // Writes a new empty course table and links it in as `path`; a table that another copy created
 // meanwhile is kept. Readers never see a half-written file.
 void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
@@ -81,32 +73,15 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
         throw TableError("Не удалось создать таблицу " + Quoted(path) + ": " +
                          SystemErrorText(error));
     };
-    std::string temp;
-    const int fd = CreateSibling(openFile, path, ".new-", 0666, temp);
-    if (fd < 0) fail(errno);
+    newfile::NewFile file(openFile, path, ".new-", 0666);
+    if (file.Fd() < 0) fail(errno);
     std::vector<std::uint8_t> content = dbf::BuildHeader(CourseFields(), std::time(nullptr));
     content.push_back(dbf::kEndOfFile);
-    bool written =
-        fileio::WriteAt(fd, content.data(), content.size(), 0) && sys::Active().fsync(fd) == 0;
-    int error = errno;
-    if (sys::Active().close(fd) != 0 && written) {
-        written = false;
-        error = errno;
+    if (!fileio::WriteAt(file.Fd(), content.data(), content.size(), 0) ||
+        sys::Active().fsync(file.Fd()) != 0) {
+        fail(errno);
     }
-    if (!written) {
-        ::unlink(temp.c_str());
-        fail(error);
-    }
-    if (sys::Active().link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST) {
-        ::unlink(temp.c_str());
-        return;
-    }
-    // A file system without hard links.
-    if (sys::Active().rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
-        fail(error);
-    }
+    if (!file.LinkAsTarget() && errno != EEXIST) fail(errno);
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -118,10 +93,12 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+using Records = std::vector<char, RecordMemory<char>>;
+
 struct Snapshot {
     std::vector<std::uint8_t> header;
     dbf::Layout layout;
-    std::vector<char> records;
+    Records records;
 };
 
 }  // namespace
@@ -148,7 +125,7 @@ struct Table::Impl {
 
     std::vector<std::uint8_t> header;
     dbf::Layout layout;
-    std::vector<char> records;
+    Records records;
 
     TableState state = TableState::Closed;
     std::size_t recNo = 0;
@@ -246,7 +223,7 @@ struct Table::Impl {
         return raw;
     }
     std::string FieldText(std::string_view record, int index) const {
-        return cp866::ToUtf8(RawField(record, index));
+        return codepage::ToUtf8(layout.codePage, RawField(record, index));
     }
 
     std::string EncodeField(int index, const std::string& text) const {
@@ -254,7 +231,7 @@ struct Table::Impl {
         if (field.type == 'N') return FormatNumberField(text, field);
         std::string bytes;
         try {
-            bytes = cp866::FromUtf8(text);
+            bytes = codepage::FromUtf8(layout.codePage, text);
         } catch (const TextEncodingError& error) {
             throw TableError("Поле " + Quoted(field.name) + ": " + error.what());
         }
@@ -291,7 +268,7 @@ struct Table::Impl {
 
     void OpenDescriptor() {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            fd = openFile(path, O_RDWR | O_CLOEXEC, 0);
+            fd = openFile(path, O_RDWR | kOpenFlags, 0);
             if (fd >= 0) {
                 readOnly = false;
                 readOnlyReason.clear();
@@ -303,7 +280,7 @@ struct Table::Impl {
                 CreateCourseTable(openFile, path);
                 continue;
             }
-            fd = openFile(path, O_RDONLY | O_CLOEXEC, 0);
+            fd = openFile(path, O_RDONLY | kOpenFlags, 0);
             if (fd < 0) Fail("Не удалось открыть таблицу", errno);
             readOnly = true;
             readOnlyReason = ReadOnlyReasonFor(writeError);
@@ -320,9 +297,26 @@ struct Table::Impl {
             CloseDescriptor();
             Fail("Не удалось открыть таблицу", error);
         }
+        if (S_ISDIR(info.st_mode)) {
+            CloseDescriptor();
+            Fail("Не удалось открыть таблицу", EISDIR);
+        }
         if (!S_ISREG(info.st_mode)) {
             CloseDescriptor();
-            Fail("Не удалось открыть таблицу", S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            throw TableError("Не удалось открыть таблицу: " + Name() +
+                             " не является обычным файлом");
+        }
+        // Reads and writes of a regular file wait as usual.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+
+    // With the shared lock held no copy is packing this file: what its copies left beside it,
+    // and beside the file a link leads to, belongs to copies that are gone.
+    void RemoveLeftovers() const {
+        newfile::RemoveLeftovers(path);
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            if (path != real) newfile::RemoveLeftovers(real);
+            std::free(real);
         }
     }
 
@@ -343,11 +337,24 @@ struct Table::Impl {
     }
 
     Snapshot ReadSnapshot() const {
+        Snapshot snapshot;
+        ReadFile(snapshot.header, snapshot.layout, snapshot.records);
+        return snapshot;
+    }
+
+    // As ReadSnapshot, into the memory the records take now, so that a pack reads a large
+    // table without a second buffer of its size.
+    void ReadSnapshotInPlace() { ReadFile(header, layout, records); }
+
+    // Header and layout are set only once read whole; the records may be half read on failure.
+    void ReadFile(std::vector<std::uint8_t>& headerOut, dbf::Layout& layoutOut,
+                  Records& recordsOut) const {
         fileio::RangeLock lock(fd, F_RDLCK, 0, 0);
         if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
         struct stat info {};
         if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
         const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+        CheckSize(fileSize);
 
         Snapshot snapshot;
         snapshot.header.resize(std::min<std::uint64_t>(fileSize, dbf::kPrefixSize));
@@ -361,9 +368,18 @@ struct Table::Impl {
             }
         }
         snapshot.layout = dbf::ParseHeader(snapshot.header, fileSize, path);
-        snapshot.records.resize(snapshot.layout.recordCount * snapshot.layout.recordLength);
-        ReadExactly(snapshot.records.data(), snapshot.records.size(), snapshot.layout.headerLength);
-        return snapshot;
+        recordsOut.resize(snapshot.layout.recordCount * snapshot.layout.recordLength);
+        ReadExactly(recordsOut.data(), recordsOut.size(), snapshot.layout.headerLength);
+        headerOut = std::move(snapshot.header);
+        layoutOut = std::move(snapshot.layout);
+    }
+
+    void CheckSize(std::uint64_t bytes) const {
+        if (bytes > kMaxTableBytes) {
+            throw TableError("Таблица " + Name() + " слишком велика для таблицы курса: " +
+                             std::to_string(bytes >> 20) + " МБ, а допускается не больше " +
+                             std::to_string(kMaxTableBytes >> 20) + " МБ");
+        }
     }
 
     void ReadExactly(void* data, std::size_t size, std::uint64_t offset) const {
@@ -406,26 +422,125 @@ struct Table::Impl {
         original.clear();
     }
 
-    void PostInPlace() {
-        {
-            fileio::RangeLock lock(fd, F_WRLCK, RecordOffset(recNo), RecordLength());
-            if (!lock.Acquire(kLockPatience)) {
-                FailLock(errno, RecordBusy(recNo));
+    // Refusal of a write into a file that another program has written another table over.
+    std::string ChangedByAnotherProgram() const {
+        return "Таблица " + Name() +
+               " изменена другой программой: поля в файле уже не те, что были при открытии. "
+               "Изменение не записано: отмените его и откройте таблицу заново (кнопка "
+               "«Обновить данные»)";
+    }
+
+    // Reads the header as the file holds it now, under a lock on it that the caller holds, and
+    // refuses when its fields are not those of `expected`. Returns the header read.
+    Snapshot HeaderOnDisk(const dbf::Layout& expected) const {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
+        Snapshot now;
+        now.header.resize(expected.headerLength);
+        const ssize_t n = fileio::ReadAt(fd, now.header.data(), now.header.size(), 0);
+        if (n < 0) Fail("Не удалось прочитать таблицу", errno);
+        bool same = static_cast<std::size_t>(n) == now.header.size() &&
+                    dbf::HeaderLengthOf(now.header.data()) == expected.headerLength;
+        if (same) {
+            try {
+                now.layout =
+                    dbf::ParseHeader(now.header, static_cast<std::uint64_t>(info.st_size), path);
+                same = dbf::SameLayout(expected, now.layout);
+            } catch (const TableError&) {
+                same = false;
             }
-            CheckStillTheFile("не записана");
-            // Put back when the write stops midway, so the record is never half old, half new.
-            std::string saved(RecordLength(), 0);
-            ReadExactly(saved.data(), saved.size(), RecordOffset(recNo));
-            if (!fileio::WriteAt(fd, buffer.data(), buffer.size(), RecordOffset(recNo))) {
+        }
+        if (!same) throw TableError(ChangedByAnotherProgram());
+        return now;
+    }
+
+    // Runs `write` on record `i` in place, under the header lock (the date of last update
+    // changes too) and the record lock, once the file is known to be this table still. A record
+    // count that changed underneath is taken in first, as Refresh does.
+    template <typename Write>
+    void WriteInPlace(std::size_t i, Write write) {
+        const dbf::Layout expected = layout;
+        for (int attempt = 0;; ++attempt) {
+            {
+                fileio::RangeLock headerLock(fd, F_WRLCK, 0, layout.headerLength);
+                if (!headerLock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
+                fileio::RangeLock recordLock(fd, F_WRLCK, RecordOffset(i), RecordLength());
+                if (!recordLock.Acquire(kLockPatience)) FailLock(errno, RecordBusy(i));
+                CheckStillTheFile("не записана");
+                const std::size_t count = HeaderOnDisk(expected).layout.recordCount;
+                if (i >= count) {
+                    throw TableError("Записи № " + std::to_string(i + 1) + " в таблице " + Name() +
+                                     " больше нет: таблицу изменила другая программа");
+                }
+                if (count == Count() || attempt == 3) {
+                    write();
+                    return;
+                }
+            }
+            Snapshot fresh = ReadSnapshot();
+            if (!dbf::SameLayout(fresh.layout, expected)) {
+                throw TableError(ChangedByAnotherProgram());
+            }
+            Adopt(std::move(fresh));
+        }
+    }
+
+    // Under the locks of WriteInPlace, once the record is written.
+    void StampHeaderDate() {
+        dbf::StampDate(header.data(), std::time(nullptr));
+        if (!fileio::WriteAt(fd, header.data() + dbf::kDateOffset, 3, dbf::kDateOffset)) {
+            Fail("Не удалось записать дату изменения в таблицу", errno);
+        }
+    }
+
+    // The record to write in place of `current`, the record as the file holds it now: `current`
+    // with the fields this edit changed. When another copy changed one of those fields too
+    // since the edit began, the post is refused, and the edit goes on from `current` with this
+    // copy's values, so that posting once more writes them over the other copy's.
+    std::string Merge(const std::string& current) {
+        std::string merged = current;
+        std::string clashes;
+        for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+            const std::size_t at = layout.offsets[f];
+            const std::size_t length = layout.fields[f].length;
+            if (buffer.compare(at, length, original, at, length) == 0) continue;
+            if (current.compare(at, length, original, at, length) != 0 &&
+                current.compare(at, length, buffer, at, length) != 0) {
+                clashes += (clashes.empty() ? "" : ", ") + Quoted(layout.fields[f].name) +
+                           " (теперь там " + Quoted(FieldText(current, static_cast<int>(f))) + ")";
+            }
+            merged.replace(at, length, buffer, at, length);
+        }
+        if (!clashes.empty()) {
+            original = current;
+            buffer = merged;
+            throw TableError("Запись № " + std::to_string(recNo + 1) + " таблицы " + Name() +
+                             " изменила другая копия программы, пока шла эта правка: " +
+                             (clashes.find("), «") == std::string::npos ? "поле " : "поля ") +
+                             clashes +
+                             ". Правка не записана и осталась в таблице: сохраните её ещё раз, "
+                             "чтобы записать поверх, или отмените");
+        }
+        return merged;
+    }
+
+    // Writes the fields this edit changed; the others keep what the file holds now.
+    void PostInPlace() {
+        WriteInPlace(recNo, [&] {
+            std::string current(RecordLength(), 0);
+            ReadExactly(current.data(), current.size(), RecordOffset(recNo));
+            const std::string merged = Merge(current);
+            if (!fileio::WriteAt(fd, merged.data(), merged.size(), RecordOffset(recNo))) {
                 const int error = errno;
-                fileio::WriteAt(fd, saved.data(), saved.size(), RecordOffset(recNo));
+                // Put back, so the record is never half old, half new.
+                fileio::WriteAt(fd, current.data(), current.size(), RecordOffset(recNo));
                 Fail("Не удалось записать запись № " + std::to_string(recNo + 1) + " в таблицу",
                      error);
             }
-        }
-        std::copy(buffer.begin(), buffer.end(), StoredRecord(recNo));
-        state = TableState::Browse;
-        StampHeaderDate();
+            std::copy(merged.begin(), merged.end(), StoredRecord(recNo));
+            state = TableState::Browse;
+            StampHeaderDate();
+        });
     }
 
     // Appends the buffer after the last record the file holds now: the header lock keeps
@@ -437,10 +552,10 @@ struct Table::Impl {
             fileio::RangeLock lock(fd, F_WRLCK, 0, layout.headerLength);
             if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
             CheckStillTheFile("не записана");
-            std::uint8_t prefix[dbf::kPrefixSize];
-            ReadExactly(prefix, sizeof prefix, 0);
+            std::vector<std::uint8_t> onDisk = HeaderOnDisk(layout).header;
+            std::uint8_t* prefix = onDisk.data();
             std::uint8_t oldPrefix[dbf::kPrefixSize];
-            std::copy_n(prefix, sizeof prefix, oldPrefix);
+            std::copy_n(prefix, sizeof oldPrefix, oldPrefix);
             struct stat info {};
             if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
             const auto fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -450,7 +565,7 @@ struct Table::Impl {
                 throw TableError("Файл " + Name() + " испорчен: записей по заголовку (" +
                                  std::to_string(fileCount) + ") больше, чем в нём помещается");
             }
-            if (fileCount == UINT32_MAX) {
+            if (fileCount == UINT32_MAX || offset + RecordLength() + 1 > kMaxTableBytes) {
                 throw TableError("В таблице " + Name() + " больше нет места для записей");
             }
 
@@ -493,15 +608,6 @@ struct Table::Impl {
         bof = eof = false;
     }
 
-    void StampHeaderDate() {
-        fileio::RangeLock lock(fd, F_WRLCK, 0, layout.headerLength);
-        if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
-        dbf::StampDate(header.data(), std::time(nullptr));
-        if (!fileio::WriteAt(fd, header.data() + dbf::kDateOffset, 3, dbf::kDateOffset)) {
-            Fail("Не удалось записать дату изменения в таблицу", errno);
-        }
-    }
-
     void Cancel() {
         if (state == TableState::Insert) recNo = recNoBeforeInsert;
         if (state == TableState::Edit || state == TableState::Insert) state = TableState::Browse;
@@ -511,6 +617,7 @@ struct Table::Impl {
 
     void Pack() {
         CheckStillTheFile("не упакована");
+        CheckSingleName();
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             RetakeSharedLock();
@@ -523,92 +630,139 @@ struct Table::Impl {
         }
         std::size_t position = 0;
         try {
-            Adopt(ReadSnapshot());
             position = WritePackedCopy();
         } catch (const TableError& error) {
-            RetakeSharedLock();
+            RecoverFromFailedPack();
             throw TableError("Не удалось упаковать таблицу " + Name() + ": " + error.what() +
                              ". Прежний файл цел");
         } catch (...) {
-            RetakeSharedLock();
+            RecoverFromFailedPack();
             throw;
         }
-        const int packedAway = fd;
-        fd = -1;
-        try {
-            Attach();
-            ::close(packedAway);
-            Adopt(ReadSnapshot());
-        } catch (const TableError& error) {
-            ::close(packedAway);
-            CloseDescriptor();
-            state = TableState::Closed;
-            throw TableError("Таблица " + Name() +
-                             " упакована, но не открылась снова: " + error.what());
+        if (!fileio::SameFile(fd, path)) {
+            // Another program put a file of its own in place meanwhile.
+            try {
+                CloseDescriptor();
+                Attach();
+                Adopt(ReadSnapshot());
+            } catch (const TableError& error) {
+                CloseDescriptor();
+                state = TableState::Closed;
+                throw TableError("Таблица " + Name() +
+                                 " упакована, но не открылась снова: " + error.what());
+            }
         }
         SetPosition(position);
     }
 
-    // Writes the live records beside the table and renames the copy over it. Returns where the
-    // current record, or the next one kept, lands.
+    // A pack replaces one name of the file: the others would keep the old table.
+    void CheckSingleName() const {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
+        if (info.st_nlink > 1) {
+            throw TableError("Таблицу " + Name() + " нельзя упаковать: у её файла есть другие " +
+                             "имена (жёстких ссылок: " + std::to_string(info.st_nlink) +
+                             "), а упакованная копия заменила бы только одно из них, и по " +
+                             "остальным осталась бы прежняя таблица. Оставьте файлу одно имя " +
+                             "и повторите");
+        }
+    }
+
+    // The packed records were made in the memory of the table: it reads the file again.
+    void RecoverFromFailedPack() {
+        RetakeSharedLock();
+        try {
+            Adopt(ReadSnapshot());
+        } catch (...) {
+            CloseDescriptor();
+            state = TableState::Closed;
+            throw;
+        }
+    }
+
+    // Reads the table afresh, leaves its live records in memory and writes them beside the
+    // file the path leads to, which the copy then replaces; the copy, open and locked shared
+    // before anyone else can see it, becomes the table's file. Returns where the current record,
+    // or the next one kept, lands.
     std::size_t WritePackedCopy() {
-        std::vector<char> kept;
-        kept.reserve(records.size());
+        const dbf::Layout expected = layout;
+        ReadSnapshotInPlace();
+        if (!dbf::SameLayout(expected, layout)) throw TableError(ChangedByAnotherProgram());
+
+        const std::size_t length = RecordLength();
+        char* base = records.data();
+        std::size_t keptCount = 0;
         std::size_t position = 0;
         for (std::size_t i = 0; i < Count(); ++i) {
-            const char* record = StoredRecord(i);
+            const char* record = base + i * length;
             if (record[0] == dbf::kDeletedFlag) continue;
             if (i < recNo) ++position;
-            kept.insert(kept.end(), record, record + RecordLength());
+            if (keptCount != i) std::memmove(base + keptCount * length, record, length);
+            ++keptCount;
         }
-        const std::size_t keptCount = kept.size() / RecordLength();
+        const std::size_t keptBytes = keptCount * length;
 
         std::vector<std::uint8_t> packedHeader = header;
         dbf::StampDate(packedHeader.data(), std::time(nullptr));
         dbf::WriteU32(packedHeader.data() + dbf::kCountOffset,
                       static_cast<std::uint32_t>(keptCount));
-        packedHeader[dbf::kLanguageOffset] = dbf::kLanguageCp866;
 
         struct stat info {};
         if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
-        std::string temp;
-        const int out = CreateSibling(openFile, path, ".pack-", info.st_mode & 0777, temp);
-        if (out < 0) {
-            throw TableError("не удалось создать временный файл " + Quoted(temp) + ": " +
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) Fail("Не удалось найти файл таблицы", errno);
+        const std::string target = real;
+        std::free(real);
+
+        newfile::NewFile out(openFile, target, ".pack-", info.st_mode & 0777);
+        const auto fail = [&](const std::string& what, int error) {
+            throw TableError(what + " " + Quoted(out.Name()) + ": " + SystemErrorText(error));
+        };
+        if (out.Fd() < 0) fail("не удалось создать временный файл", errno);
+        KeepOwnerAndMode(out.Fd(), info);
+        const char end = static_cast<char>(dbf::kEndOfFile);
+        if (!fileio::WriteAt(out.Fd(), packedHeader.data(), packedHeader.size(), 0) ||
+            !fileio::WriteAt(out.Fd(), base, keptBytes, packedHeader.size()) ||
+            !fileio::WriteAt(out.Fd(), &end, 1, packedHeader.size() + keptBytes)) {
+            fail("не удалось записать временный файл", errno);
+        }
+        if (sys::Active().fsync(out.Fd()) != 0) {
+            fail("не удалось сохранить на диск временный файл", errno);
+        }
+        if (::flock(out.Fd(), LOCK_SH | LOCK_NB) != 0) {
+            fail("не удалось заблокировать временный файл", errno);
+        }
+        if (!out.ReplaceTarget()) {
+            throw TableError("не удалось заменить файл упакованной копией: " +
                              SystemErrorText(errno));
         }
-        const auto abandon = [&](const std::string& what, int error) {
-            ::close(out);
-            ::unlink(temp.c_str());
-            throw TableError(what + " " + Quoted(temp) + ": " + SystemErrorText(error));
-        };
-        struct stat outInfo {};
-        if (::fstat(out, &outInfo) == 0 && S_ISREG(outInfo.st_mode)) {
-            ::fchmod(out, info.st_mode & 07777);  // keep the mode the umask would cut
-        }
-        const char end = static_cast<char>(dbf::kEndOfFile);
-        if (!fileio::WriteAt(out, packedHeader.data(), packedHeader.size(), 0) ||
-            !fileio::WriteAt(out, kept.data(), kept.size(), packedHeader.size()) ||
-            !fileio::WriteAt(out, &end, 1, packedHeader.size() + kept.size())) {
-            abandon("не удалось записать временный файл", errno);
-        }
-        if (sys::Active().fsync(out) != 0) {
-            abandon("не удалось сохранить на диск временный файл", errno);
-        }
-        if (sys::Active().close(out) != 0) {
-            const int error = errno;
-            ::unlink(temp.c_str());
-            throw TableError("не удалось записать временный файл " + Quoted(temp) + ": " +
-                             SystemErrorText(error));
-        }
-        if (sys::Active().rename(temp.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temp.c_str());
-            throw TableError("не удалось заменить файл упакованной копией: " +
-                             SystemErrorText(error));
-        }
-        SyncFolderOf(path);
+        SyncFolderOf(target);
+
+        CloseDescriptor();
+        fd = out.Release();
+        records.resize(keptBytes);
+        header = std::move(packedHeader);
+        layout.recordCount = keptCount;
         return position;
+    }
+
+    // The packed copy gets the table's owner (which only root can give), group and mode; a
+    // group that cannot be kept would lock the table's group out, and refuses the pack.
+    void KeepOwnerAndMode(int out, const struct stat& table) const {
+        struct stat made {};
+        if (::fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) return;
+        const bool root = ::geteuid() == 0;
+        const uid_t owner = root ? table.st_uid : static_cast<uid_t>(-1);
+        if (((root && made.st_uid != table.st_uid) || made.st_gid != table.st_gid) &&
+            ::fchown(out, owner, table.st_gid) != 0) {
+            throw TableError("упакованная копия не может остаться за " +
+                             std::string(root ? "владельцем и группой" : "группой") +
+                             " таблицы (пользователь " + std::to_string(table.st_uid) +
+                             ", группа " + std::to_string(table.st_gid) +
+                             "): " + SystemErrorText(errno));
+        }
+        // After fchown, which clears the set-id bits; also the bits the umask would cut.
+        ::fchmod(out, table.st_mode & 07777);
     }
 };
 
@@ -623,6 +777,7 @@ void Table::Open(const std::string& path) {
     Impl& d = *impl_;
     d.path = path;
     d.Attach();
+    d.RemoveLeftovers();
     try {
         d.Adopt(d.ReadSnapshot());
     } catch (...) {
@@ -745,7 +900,7 @@ long Table::AsInteger(const std::string& field) const {
     if (!value) {
         throw TableError("В записи № " + std::to_string(d.CurrentNumber() + 1) + " таблицы " +
                          d.Name() + " в поле " + Quoted(d.layout.fields[index].name) +
-                         " не целое число: " + Quoted(cp866::ToUtf8(raw)));
+                         " не целое число: " + Quoted(codepage::ToUtf8(d.layout.codePage, raw)));
     }
     return *value;
 }
@@ -854,20 +1009,15 @@ void Table::SetDeleted(bool deleted) {
     if (d.Count() == 0) throw TableError("В таблице " + d.Name() + " нет записей");
     const char flag = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
     if (*d.StoredRecord(d.recNo) == flag) return;
-    {
-        fileio::RangeLock lock(d.fd, F_WRLCK, d.RecordOffset(d.recNo), d.RecordLength());
-        if (!lock.Acquire(kLockPatience)) {
-            d.FailLock(errno, d.RecordBusy(d.recNo));
-        }
-        d.CheckStillTheFile("не записана");
+    d.WriteInPlace(d.recNo, [&] {
         if (!fileio::WriteAt(d.fd, &flag, 1, d.RecordOffset(d.recNo))) {
             d.Fail("Не удалось записать пометку записи № " + std::to_string(d.recNo + 1) +
                        " в таблицу",
                    errno);
         }
-    }
-    *d.StoredRecord(d.recNo) = flag;
-    d.StampHeaderDate();
+        *d.StoredRecord(d.recNo) = flag;
+        d.StampHeaderDate();
+    });
 }
 
 void Table::Pack() {

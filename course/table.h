@@ -33,7 +33,8 @@ enum class TableState { Closed, Browse, Edit, Insert };
 // opens its file, and creates new ones, through it; tests pass one that fails on purpose.
 using OpenFunction = std::function<int(const std::string& path, int flags, unsigned mode)>;
 
-// A dBASE III table (C and N fields, CP866 text on disk, UTF-8 in memory), opened shared for
+// A dBASE III table (C and N fields, text on disk in the code page its language byte names:
+// CP866, or Windows-1251 for 0xC9; UTF-8 in memory), opened shared for
 // the whole run: every open copy holds a shared lock on the file, and only Pack asks for it
 // alone. All records are read into memory at Open and Refresh. Records are addressed by their
 // 0-based position in the file. Marked (deleted) records are read and shown like live ones
@@ -47,8 +48,10 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens the file shared for reading and writing; a missing file is first created with
-    // CourseFields(). A file that cannot be written is opened for reading only. A file that is
-    // not a well-formed dBASE III table of C and N fields is refused with TableError.
+    // CourseFields(). A file that cannot be written is opened for reading only. Anything but a
+    // regular file, a file too large for a course table, one in another code page, or one that
+    // is not a well-formed dBASE III table of C and N fields is refused with TableError. What
+    // packs of copies that are gone left beside the file is removed.
     void Open(const std::string& path);
     // Closes the file; an edit not yet posted is dropped.
     void Close();
@@ -94,12 +97,16 @@ public:
     std::string AsString(std::size_t recNo, int fieldIndex) const;
 
     // Editing. Edit/Append put the table into the Edit/Insert state; SetField changes the buffer;
-    // Post writes it (Edit: the record in place under a record lock; Insert: at the end of the
-    // file under a header lock, re-reading the record count from the file). Cancel drops the
-    // buffer. Edit takes the record as the file holds it now. A text that CP866 cannot hold, or
-    // one that does not fit, throws TableError and leaves the buffer as it was; a failed Post
-    // leaves the table in its edit state. Edit on an empty table appends. On a read-only table
-    // every change throws TableError saying why, and nothing changes.
+    // Post writes it (Edit: in place, under the header and record locks, only the fields this
+    // edit changed; Insert: at the end of the file under a header lock, re-reading the record
+    // count from the file). Cancel drops the buffer. Edit takes the record as the file holds it
+    // now. A field that another copy changed too since Edit makes Post refuse; the edit then
+    // goes on from the file's record with this copy's values, which a second Post writes. Every
+    // write first checks that the file still has the fields it had; a record count changed
+    // underneath is read in first. A text the code page cannot hold, or one that does not fit,
+    // throws TableError and leaves the buffer as it was; a failed Post leaves the table in its
+    // edit state. Edit on an empty table appends. On a read-only table every change throws
+    // TableError saying why, and nothing changes.
     TableState State() const;
     bool Modified() const;  // the edit buffer differs from the record
     void Edit();
@@ -113,9 +120,10 @@ public:
     void SetDeleted(bool deleted);
 
     // Removes every marked record. Needs the file for itself: refused while another open copy
-    // holds it. Writes the packed table beside the old one and renames it over, so a failed pack
-    // leaves the old file whole. Afterwards the current record is the one that was current, or
-    // the next one kept.
+    // holds it, and for a file with more than one hard link. Writes the packed table beside the
+    // file the path leads to (through symlinks), with its owner, group, mode and language byte,
+    // and renames it over, so a failed pack leaves the old file whole. Afterwards the current
+    // record is the one that was current, or the next one kept.
     void Pack();
     // Re-reads the file (the other copies' posts and appends), keeping the current position.
     void Refresh();

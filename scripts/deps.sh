@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6 libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xdg-utils
   dpkg-dev file desktop-file-utils appstream util-linux

@@ -263,17 +263,70 @@ TEST_F(Form4Test, PackIsRefusedWhileAnotherCopyHasTheTable) {
     EXPECT_TRUE(table_.Deleted(1));
 }
 
-TEST_F(Form4Test, AValueTheFieldCannotHoldIsShownAndNothingChanges) {
-    goTo(1, 0);
-    QLineEdit* editor = typeInCell(QStringLiteral("1000"));
+struct RefusedValue {
+    const char* name;
+    int column;
+    const char* typed;
+    const char* mended;
+};
+
+void PrintTo(const RefusedValue& c, std::ostream* out) { *out << c.name; }
+
+class Form4RefusedValue : public Form4Test, public ::testing::WithParamInterface<RefusedValue> {};
+
+// The typed text stays in its cell to be mended; the row is not left until it is, or until
+// Escape drops the edit.
+TEST_P(Form4RefusedValue, StaysInItsCellToBeMended) {
+    const RefusedValue& c = GetParam();
+    const std::string before = ReadAll(path_);
+    const QString old = cell(1, c.column);
+    goTo(1, c.column);
+    QLineEdit* editor = typeInCell(QString::fromUtf8(c.typed));
     QTest::keyClick(editor, Qt::Key_Enter);
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs_->texts("error").size(), 1);
-    EXPECT_EQ(cell(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, c.column), QString::fromUtf8(c.typed));
+    EXPECT_EQ(ReadAll(path_), before);
+
     key(Qt::Key_Down);
-    EXPECT_EQ(table_.State(), course::TableState::Browse);
+    ASSERT_EQ(dialogs_->texts("error").size(), 2) << "leaving the row is refused";
+    EXPECT_TRUE(dialogs_->texts("error")[1].contains(QStringLiteral("Исправьте текст в ячейке")));
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
+    EXPECT_EQ(ReadAll(path_), before);
+
+    key(Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(grid()->indexWidget(grid()->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed)) << "the editor opens on the typed text";
+    editor->setText(QString::fromUtf8(c.mended));
+    QTest::keyClick(editor, Qt::Key_Enter);
+    key(Qt::Key_Down);
     EXPECT_EQ(grid()->currentIndex().row(), 2);
+    EXPECT_EQ(cell(1, c.column), QString::fromUtf8(c.mended));
+    EXPECT_EQ(dialogs_->texts("error").size(), 2);
+
+    goTo(1, c.column);
+    editor = typeInCell(QString::fromUtf8(c.typed));
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs_->texts("error").size(), 3);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(table_.State(), course::TableState::Browse);
+    EXPECT_EQ(cell(1, c.column), QString::fromUtf8(c.mended));
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid()->currentIndex().row(), 2);
+    EXPECT_EQ(dialogs_->texts("error").size(), 3);
+    EXPECT_NE(old, cell(1, c.column));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Form4RefusedValue,
+    ::testing::Values(RefusedValue{"NumberTooLarge", 0, "1000", "100"},
+                      RefusedValue{"DashInATitle", kTeory, "Порты — LPT", "Порты - LPT"},
+                      RefusedValue{"QuotesInATitle", kTeory, "«Порты»", "\"Порты\""},
+                      RefusedValue{"TitleTooLong", kTeory, "Параллельный и последовательный порт",
+                                   "Порты"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Form4Test, ClosingPostsTheRecordBeingEdited) {
     goTo(3);

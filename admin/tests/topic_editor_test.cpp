@@ -108,9 +108,18 @@ TEST_F(TopicEditorTest, TheSameTextBeginsNoEdit) {
     EXPECT_FALSE(editor_.Editing());
 }
 
-TEST_F(TopicEditorTest, RefusedValueLeavesTheRecordAsItWas) {
+TEST_F(TopicEditorTest, RefusedValueStaysToBeMendedAndLeavesTheRecordAsItWas) {
     EXPECT_THROW(editor_.SetText(kTeory, "漢字"), course::TableError);
     EXPECT_THROW(editor_.SetText(kAbsInd, "1000"), course::TableError);
+    EXPECT_EQ(editor_.Text(0, kTeory), "漢字");
+    EXPECT_EQ(editor_.Text(0, kAbsInd), "1000");
+    EXPECT_THROW(editor_.MoveTo(1), course::TableError) << "not left while a value waits";
+    EXPECT_THROW(editor_.Post(), course::TableError);
+    EXPECT_EQ(editor_.CurrentRow(), 0);
+    editor_.SetText(kAbsInd, "0");  // mended back to the record's value
+    EXPECT_EQ(editor_.Text(0, kAbsInd), "0");
+    editor_.Cancel();
+    EXPECT_EQ(editor_.Text(0, kTeory), "t0");
     EXPECT_FALSE(editor_.Modified());
     editor_.MoveTo(1);
     EXPECT_EQ(FileTitles()[0], "t0");

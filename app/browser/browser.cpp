@@ -1,6 +1,7 @@
 #include "app/browser/browser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -14,7 +15,9 @@
 #include "app/browser/browser_page.h"
 #include "app/browser/browser_view.h"
 #include "app/browser/find_bar.h"
+#include "app/browser/page_access_interceptor.h"
 #include "app/browser/page_printer.h"
+#include "app/logic/page_file.h"
 #include "app/shell/dialogs.h"
 
 namespace {
@@ -33,7 +36,8 @@ Browser::Browser(QWidget* parent)
     : QWidget(parent),
       view_(new BrowserView(this)),
       findBar_(new FindBar(view_, this)),
-      printer_(new PagePrinter(view_, this)) {
+      printer_(new PagePrinter(view_, this)),
+      access_(PageAccessInterceptor::of(view_->page()->profile())) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -79,6 +83,14 @@ void Browser::Navigate(const QString& address) {
     readyState_ = kReadyStateLoading;
     view_->setUrl(addressToUrl(address));
 }
+
+void Browser::OpenFile(const QString& path) {
+    logic::CheckPageFile(QFile::encodeName(path).toStdString());
+    access_->addOpenedFile(path);
+    Navigate(path);
+}
+
+void Browser::setCourseFolder(const QString& folder) { access_->setCourseFolder(folder); }
 
 void Browser::GoBack() {
     if (!view_->history()->canGoBack()) throw std::runtime_error("Нет предыдущей страницы");

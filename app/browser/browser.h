@@ -7,6 +7,7 @@
 
 class BrowserView;
 class FindBar;
+class PageAccessInterceptor;
 class PagePrinter;
 class PrintDialogs;
 class QWebEngineDownloadRequest;
@@ -38,6 +39,11 @@ public:
 
     // A web address, or a local file by its full path.
     void Navigate(const QString& address);
+    // A page file the user chose ("Открыть..."), once it proves a regular file of a page's size;
+    // the page loads files from its own folder only.
+    void OpenFile(const QString& path);
+    // The course folder Info/: local pages other than opened ones load files from it only.
+    void setCourseFolder(const QString& folder);
     void GoBack();
     void GoForward();
     void Refresh();
@@ -72,6 +78,7 @@ private:
     BrowserView* view_;
     FindBar* findBar_;
     PagePrinter* printer_;
+    PageAccessInterceptor* access_;
     int readyState_ = 0;
     int textSizeLevel_ = 2;
 };

@@ -10,6 +10,8 @@ BrowserView::BrowserView(QWidget* parent)
     setPage(page_);
     QWebEngineSettings* settings = page_->settings();
     settings->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+    // Local pages may follow links to the web and read their own files; the profile's
+    // PageAccessInterceptor keeps them inside their folder and off the network otherwise.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 }

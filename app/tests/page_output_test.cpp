@@ -102,9 +102,11 @@ TEST_F(PageOutputTest, SaveAsWritesThePageWithAFolderOfItsPicturesThatOpensAgain
     ASSERT_TRUE(pictures.exists());
     EXPECT_FALSE(pictures.entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());
 
-    // The copy opens with its picture, away from the course folder.
-    browser->Navigate(outputPath("saved.html"));
-    ASSERT_TRUE(waitForPage(browser));
+    // The copy, opened with "Открыть...", shows its picture away from the course folder.
+    dialogs_->files = {outputPath("saved.html")};
+    QSignalSpy loaded(browser, &Browser::loadCompleted);
+    dropDownItem(*window, QStringLiteral("Открыть..."))->trigger();
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_TRUE(waitUntil([&] {
         return evaluate(browser, QStringLiteral("document.images[0].naturalWidth")).toInt() == 40;
     }));

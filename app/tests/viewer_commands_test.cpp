@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -124,6 +126,25 @@ TEST_F(ViewerCommandsTest, OpenAsksForAnyFileAndShowsIt) {
     EXPECT_TRUE(waitUntil(
         [&] { return window->browser()->view()->url() == pageUrl("Info/pages/com.html"); }));
     EXPECT_TRUE(dialogs_->texts("error").isEmpty());
+}
+
+TEST_F(ViewerCommandsTest, OpenRefusesWhatIsNoPageFileWithoutReadingIt) {
+    auto window = makeWindow();
+    ASSERT_TRUE(waitForPage(window->browser()));
+    const QUrl start = window->browser()->view()->url();
+    const QString fifo = programDir_ + "Info/pipe.html";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QAction* open = dropDownItem(*window, QStringLiteral("Открыть..."));
+    QStringList expected;
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), programDir_ + "Info"}) {
+        dialogs_->files = {path};
+        open->trigger();
+        expected << "Не удалось открыть страницу «" + path + "»: файл не является обычным файлом.";
+    }
+    EXPECT_EQ(dialogs_->texts("error").join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
+    QTest::qWait(300);
+    EXPECT_EQ(window->browser()->view()->url(), start);
 }
 
 TEST_F(ViewerCommandsTest, ClipboardAndUndoActOnTheShownPage) {
@@ -254,6 +275,42 @@ TEST_F(ViewerCommandsTest, CopyLinkPutsTheNodesAddressOnTheClipboard) {
     select(*window, 4);
     action(*window, "N86")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/"));
+}
+
+TEST_F(ViewerCommandsTest, TreeAddressesThatLeaveTheProgramFolderAreReportedAndNotOpened) {
+    ASSERT_TRUE(QFile::remove(programDir_ + "Info/table.dbf"));
+    writeTable({{"0", "Введение", "Info/index.html"},
+                {"0", "Наверх", "..\\..\\..\\..\\..\\etc\\passwd"},
+                {"0", "Не веб", "httpfoo/../../../etc/passwd"},
+                {"0", "Порт", "Info\\pages\\com.html"}});
+    auto window = makeWindow();
+    ASSERT_TRUE(waitForPage(window->browser()));
+    const QUrl start = window->browser()->view()->url();
+    const QString table = programDir_ + "Info/table.dbf";
+    select(*window, 1);
+    select(*window, 2);
+    QApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    action(*window, "N86")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("прежнее"));
+    const QString outside =
+        "Адрес страницы «..\\..\\..\\..\\..\\etc\\passwd» в записи с abs_ind = 1 "
+        "таблицы «" +
+        table + "» ведёт за пределы папки программы.";
+    const QString notWeb =
+        "Адрес страницы «httpfoo/../../../etc/passwd» в записи с abs_ind = 2 "
+        "таблицы «" +
+        table +
+        "» начинается с «http», но не является "
+        "веб-адресом вида http://узел/… или https://узел/….";
+    EXPECT_EQ(dialogs_->texts("error").join(u'\n').toStdString(),
+              QStringList({outside, notWeb, notWeb}).join(u'\n').toStdString());
+    EXPECT_TRUE(window->pageState().currentUrl.empty());
+    QTest::qWait(300);
+    EXPECT_EQ(window->browser()->view()->url(), start);
+
+    select(*window, 3);
+    EXPECT_TRUE(waitUntil(
+        [&] { return window->browser()->view()->url() == pageUrl("Info/pages/com.html"); }));
 }
 
 // The right button opens the tree's pop-up menu; it selects nothing, so it opens no page.

@@ -35,6 +35,7 @@ constexpr char kFtruncate[] = "ftruncate";
 constexpr char kFsync[] = "fsync";
 constexpr char kClose[] = "close";
 constexpr char kLink[] = "link";
+constexpr char kLinkat[] = "linkat";
 constexpr char kRename[] = "rename";
 
 }  // namespace
@@ -57,6 +58,8 @@ InjectedFault::InjectedFault(int failAt) : failAt_(failAt) {
         return real.close(fd);
     };
     calls.link = Faulty<EACCES, kLink, &sys::Calls::link, const char*, const char*>;
+    calls.linkat =
+        Faulty<EACCES, kLinkat, &sys::Calls::linkat, int, const char*, int, const char*, int>;
     calls.rename = Faulty<EROFS, kRename, &sys::Calls::rename, const char*, const char*>;
 }
 

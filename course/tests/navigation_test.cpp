@@ -173,6 +173,50 @@ TEST(PagePaths, WebAddressesAndProgramPaths) {
     EXPECT_EQ(JoinProgramPath("/opt/velorna/", "Info/a.html"), "/opt/velorna/Info/a.html");
 }
 
+struct AddressCase {
+    std::string address;
+    bool expected;
+};
+
+TEST(PagePaths, AbsoluteWebAddressesNameAHost) {
+    for (const auto& [address, expected] : std::vector<AddressCase>{
+             {"http://example.org", true},
+             {"https://example.org/a/b.html?q=1#x", true},
+             {"http://user:pw@host:8080/", true},
+             {"http://[::1]:8080/", true},
+             {"http://localhost", true},
+             {"http://", false},
+             {"https:///etc/passwd", false},
+             {"http://:80/", false},
+             {"http://user@/", false},
+             {"http://[]/", false},
+             {"http:/example.org", false},
+             {"http:\\\\example.org", false},
+             {"httpfoo/../../../etc/passwd", false},
+             {"httpdocs\\x.html", false},
+             {"ftp://example.org", false},
+         }) {
+        EXPECT_EQ(IsAbsoluteWebAddress(address), expected) << address;
+    }
+}
+
+TEST(PagePaths, RelativeAddressesStayInsideTheFolder) {
+    for (const auto& [address, expected] : std::vector<AddressCase>{
+             {"Info\\teory\\intro.html", true},
+             {"Info/./lab/../teory/a.html", true},
+             {"./Info//a.html", true},
+             {"..", false},
+             {"..\\..\\..\\..\\..\\etc\\passwd", false},
+             {"Info/../../etc/passwd", false},
+             {"Info\\..\\..", false},
+             {"a/b/../../../x", false},
+             {"/etc/passwd", true},
+             {"..a/b", true},
+         }) {
+        EXPECT_EQ(StaysInsideFolder(address), expected) << address;
+    }
+}
+
 class RecordingSink final : public PageSink {
 public:
     void ShowStandPanel(StandPanel panel) override {
@@ -190,7 +234,8 @@ struct PageCase {
     std::string urlBefore;
     std::vector<std::string> events;
     std::string urlAfter;
-    bool throws = false;
+    // The error expected, empty for none.
+    std::string error = {};
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
@@ -202,6 +247,13 @@ const std::vector<RawRecord> kPages = {
     RawRecord{' ', {"2", "0", "T2", "HTTP\\upper.html", "", "", "", "0", "S2", "Info\\s2.html"}},
     RawRecord{' ', {"3", "0", "T3", "httpdocs\\x.html"}},
     RawRecord{' ', {"4", "0", "T4", ""}},
+    RawRecord{' ', {"5", "0", "T5", "..\\..\\..\\..\\..\\etc\\passwd"}},
+    RawRecord{' ', {"6", "0", "T6", "httpfoo/../../../etc/passwd"}},
+    RawRecord{' ', {"7", "0", "T7", "Info\\lab\\..\\.\\teory\\a.html"}},
+    RawRecord{' ', {"8", "0", "T8", "Info\\..\\..\\velorna\\Info\\a.html"}},
+    RawRecord{' ',
+              {"9", "0", "T9",
+               "Info\\teory\\a_page_with_a_name_that_fills_the_whole_field_x123456.html"}},
 };
 
 class PageOpening : public ::testing::TestWithParam<PageCase> {};
@@ -218,14 +270,14 @@ TEST_P(PageOpening, ResolvesAndOpens) {
     state.selectedIndex = c.selected;
     state.currentUrl = c.urlBefore;
     RecordingSink sink;
-    if (c.throws) {
+    if (!c.error.empty()) {
         try {
             OpenSelectedPage(state, table, sink);
             FAIL() << "no error";
         } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Не удалось получить адрес страницы как текст: в таблице «" + table.Path() +
-                          "» нет записи с abs_ind = " + std::to_string(c.selected));
+            std::string expected = c.error;
+            expected.replace(expected.find("TABLE"), 5, table.Path());
+            EXPECT_EQ(std::string(error.what()), expected);
         }
     } else {
         OpenSelectedPage(state, table, sink);
@@ -260,13 +312,60 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"open /opt/velorna/HTTP/upper.html"},
                  "/opt/velorna/HTTP/upper.html"},
-        PageCase{"FolderStartingWithHttpIsAWebAddress",
+        PageCase{"FolderStartingWithHttpIsRefused",
                  "Teory",
                  0,
                  3,
+                 "kept",
+                 {},
+                 "kept",
+                 "Адрес страницы «httpdocs\\x.html» в записи с abs_ind = 3 таблицы «TABLE» "
+                 "начинается с «http», но не является веб-адресом вида http://узел/… или "
+                 "https://узел/…"},
+        PageCase{"ClimbingOutOfTheProgramFolderIsRefused",
+                 "Teory",
+                 0,
+                 5,
+                 "kept",
+                 {},
+                 "kept",
+                 "Адрес страницы «..\\..\\..\\..\\..\\etc\\passwd» в записи с abs_ind = 5 "
+                 "таблицы «TABLE» ведёт за пределы папки программы"},
+        PageCase{"HttpPrefixedRelativePathIsRefused",
+                 "Teory",
+                 0,
+                 6,
+                 "kept",
+                 {},
+                 "kept",
+                 "Адрес страницы «httpfoo/../../../etc/passwd» в записи с abs_ind = 6 таблицы "
+                 "«TABLE» начинается с «http», но не является веб-адресом вида http://узел/… или "
+                 "https://узел/…"},
+        PageCase{"StepsBackWithinTheFolderAreKept",
+                 "Teory",
+                 0,
+                 7,
                  "",
-                 {"open httpdocs\\x.html"},
-                 "httpdocs\\x.html"},
+                 {"open /opt/velorna/Info/lab/.././teory/a.html"},
+                 "/opt/velorna/Info/lab/.././teory/a.html"},
+        PageCase{"LeavingTheFolderEvenToComeBackIsRefused",
+                 "Teory",
+                 0,
+                 8,
+                 "",
+                 {},
+                 "",
+                 "Адрес страницы «Info\\..\\..\\velorna\\Info\\a.html» в записи с abs_ind = 8 "
+                 "таблицы «TABLE» ведёт за пределы папки программы"},
+        PageCase{
+            "AFullSeventyCharacterPathOpens",
+            "Teory",
+            0,
+            9,
+            "",
+            {"open "
+             "/opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
+            "/opt/velorna/Info/teory/a_page_with_a_name_that_fills_the_whole_field_x123456.html"},
         PageCase{"EmptyAddressReopensTheLastOne",
                  "Teory",
                  0,
@@ -287,7 +386,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"open /opt/velorna/Info/s2.html"},
                  "/opt/velorna/Info/s2.html"},
         PageCase{"TheShownStandNodeSwitchesNothing", "Stend", 1, 1, "", {}, ""},
-        PageCase{"NoRecordIsAConversionError", "Teory", 0, 7, "kept", {}, "kept", true}),
+        PageCase{"NoRecordIsAConversionError",
+                 "Teory",
+                 0,
+                 99,
+                 "kept",
+                 {},
+                 "kept",
+                 "Не удалось получить адрес страницы как текст: в таблице «TABLE» нет записи с "
+                 "abs_ind = 99"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PageSelection, StandPanelsSwitchEvenWhenTheLookupFails) {

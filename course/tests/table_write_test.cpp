@@ -378,7 +378,7 @@ TEST_F(TableWriting, PackKeepsTheFileMode) {
     EXPECT_EQ(info.st_mode & 0777, 0664u);
 }
 
-TEST_F(TableWriting, AForeignFileIsPackedWithItsLayoutAndLanguageMarked) {
+TEST_F(TableWriting, AForeignFileIsPackedWithItsLayoutAndLanguageByte) {
     testing::RawTableOptions options;
     options.language = 0;
     folder.Write(
@@ -389,7 +389,7 @@ TEST_F(TableWriting, AForeignFileIsPackedWithItsLayoutAndLanguageMarked) {
     table.Pack();
     const std::string bytes = ReadAll(path);
     ExpectWellFormed(bytes, 1);
-    EXPECT_EQ(bytes[29], 0x65);
+    EXPECT_EQ(bytes[29], 0) << "no language byte, as the file had";
     EXPECT_EQ(bytes.substr(32, 7), std::string("abs_ind")) << "field names as they were";
 }
 
@@ -404,13 +404,17 @@ OpenFunction FailingOpen(std::function<int(const std::string&, int)> fail) {
     };
 }
 
-bool IsPackCopy(const std::string& path) { return path.find(".pack-") != std::string::npos; }
+// The packed copy: named beside the table, or made unnamed in its folder.
+bool IsPackCopy(const std::string& path, int flags) {
+    return path.find(".pack-") != std::string::npos || (flags & O_TMPFILE) == O_TMPFILE;
+}
 
 TEST_F(TableWriting, AFailedPackLeavesTheOldFileWholeAndTheTableOpen) {
     const auto check = [&](OpenFunction open, const std::string& messagePart) {
         SCOPED_TRACE(messagePart);
         ScratchFolder own;
         const std::string file = own.Path("table.dbf");
+        Table().Open(file);  // created as usual: only the pack goes through `open`
         Table t(std::move(open));
         t.Open(file);
         for (const char* title : {"a", "b", "c"}) {
@@ -446,12 +450,13 @@ TEST_F(TableWriting, AFailedPackLeavesTheOldFileWholeAndTheTableOpen) {
         other.Open(file);
         EXPECT_THROW(other.Pack(), TableError) << "the first copy still holds its shared lock";
     };
-    check(FailingOpen([](const std::string& p, int) { return IsPackCopy(p) ? ENOSPC : 0; }),
+    check(FailingOpen(
+              [](const std::string& p, int flags) { return IsPackCopy(p, flags) ? ENOSPC : 0; }),
           "не удалось создать временный файл");
     // A packed copy that cannot be written: the writes land on /dev/full.
     check(
         [](const std::string& p, int flags, unsigned mode) {
-            if (IsPackCopy(p)) return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            if (IsPackCopy(p, flags)) return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
             return ::open(p.c_str(), flags, static_cast<mode_t>(mode));
         },
         "не удалось записать временный файл");

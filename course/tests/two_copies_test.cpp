@@ -198,5 +198,95 @@ TEST(TwoCopies, PackIsRefusedWhileTheOtherCopyHasTheTableOpen) {
     EXPECT_EQ(teacher.AsString(0u, 2), "kept");
 }
 
+// Copy A begins editing a record; copy B posts a change to the same record meanwhile.
+class EditMeanwhile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Table table;
+        table.Open(path);
+        table.Append();
+        table.SetField("teory", "title");
+        table.SetField("lab", "lab");
+        table.Post();
+        mine.Open(path);
+        mine.Edit();
+    }
+    // The other copy changes `field` of the record and posts it.
+    void OtherCopyPosts(const std::string& field, const std::string& text) {
+        OtherCopy other([&](OtherCopy&) {
+            Table table;
+            table.Open(path);
+            table.Edit();
+            table.SetField(field, text);
+            table.Post();
+        });
+        ASSERT_EQ(other.Wait(), 0);
+    }
+    std::string OnDisk(const std::string& field) {
+        Table table;
+        table.Open(path);
+        return table.AsString(field);
+    }
+
+    ScratchFolder folder;
+    std::string path = folder.Path("table.dbf");
+    Table mine;
+};
+
+TEST_F(EditMeanwhile, APostWritesOnlyTheFieldsThisCopyChanged) {
+    mine.SetField("teory", "my title");
+    OtherCopyPosts("lab", "their lab");
+    mine.Post();
+    EXPECT_EQ(OnDisk("teory"), "my title");
+    EXPECT_EQ(OnDisk("lab"), "their lab") << "the other copy's change is kept";
+    EXPECT_EQ(mine.AsString("lab"), "their lab");
+}
+
+TEST_F(EditMeanwhile, AFieldBothChangedIsRefusedAndTheTypedValueStays) {
+    mine.SetField("teory", "my title");
+    OtherCopyPosts("teory", "their title");
+    try {
+        mine.Post();
+        FAIL() << "wrote over the other copy's change";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Запись № 1 таблицы «" + path +
+                      "» изменила другая копия программы, пока шла эта правка: поле «TEORY» "
+                      "(теперь там «their title»). Правка не записана и осталась в таблице: "
+                      "сохраните её ещё раз, чтобы записать поверх, или отмените");
+    }
+    EXPECT_EQ(OnDisk("teory"), "their title");
+    EXPECT_EQ(mine.State(), TableState::Edit);
+    EXPECT_EQ(mine.AsString("teory"), "my title") << "the typed value stays";
+
+    mine.Post();  // kept: posting again writes it over
+    EXPECT_EQ(OnDisk("teory"), "my title");
+}
+
+TEST_F(EditMeanwhile, DroppingTheRefusedEditKeepsTheOtherCopysValue) {
+    mine.SetField("teory", "my title");
+    mine.SetField("lab", "my lab");
+    OtherCopyPosts("teory", "their title");
+    EXPECT_THROW(mine.Post(), TableError);
+    mine.Cancel();
+    EXPECT_EQ(OnDisk("teory"), "their title");
+    EXPECT_EQ(OnDisk("lab"), "lab") << "nothing of the refused edit was written";
+}
+
+TEST_F(EditMeanwhile, AMarkSetMeanwhileIsKept) {
+    mine.SetField("teory", "my title");
+    OtherCopy other([&](OtherCopy&) {
+        Table table;
+        table.Open(path);
+        table.SetDeleted(true);
+    });
+    ASSERT_EQ(other.Wait(), 0);
+    mine.Post();
+    Table table;
+    table.Open(path);
+    EXPECT_TRUE(table.Deleted(0));
+    EXPECT_EQ(table.AsString("teory"), "my title");
+}
+
 }  // namespace
 }  // namespace course

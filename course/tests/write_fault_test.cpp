@@ -249,6 +249,77 @@ TEST_F(FileGoneUnderneath, ReplacedFileTakesNoWrites) {
     EXPECT_EQ(table.RecordCount(), 2u) << "still the file it opened";
 }
 
+// Another program writes a table over the open one in place, as `cp new.dbf table.dbf` does.
+void OverwriteInPlace(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+TEST_F(FileGoneUnderneath, ATableOfOtherFieldsWrittenInPlaceTakesNoWrites) {
+    std::vector<testing::RawField> sixFields = {{"abs_ind", 'N', 3}, {"teory_lev", 'N', 3},
+                                                {"teory", 'C', 20},  {"lab", 'C', 20},
+                                                {"note", 'C', 40},   {"dwnl", 'C', 10}};
+    std::vector<testing::RawRecord> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({' ', {std::to_string(i), "0", "t" + std::to_string(i)}});
+    const std::string replacement = BuildDbf(sixFields, rows);
+    table.Edit();
+    table.SetField("teory", "changed");
+    OverwriteInPlace(path, replacement);
+    const std::string refused = "Таблица «" + path +
+                                "» изменена другой программой: поля в файле уже не те, что были "
+                                "при открытии. Изменение не записано: отмените его и откройте "
+                                "таблицу заново (кнопка «Обновить данные»)";
+    const auto expectRefused = [&](const char* what, const std::function<void()>& write) {
+        try {
+            write();
+            ADD_FAILURE() << what << " wrote into the other table";
+        } catch (const TableError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(refused), std::string::npos) << what << ": " << message;
+        }
+        EXPECT_EQ(ReadAll(path), replacement) << what;
+    };
+    expectRefused("Post", [&] { table.Post(); });
+    EXPECT_EQ(table.State(), TableState::Edit) << "the typed text is kept";
+    table.Cancel();
+    expectRefused("Append", [&] {
+        table.Append();
+        table.SetField("teory", "new");
+        table.Post();
+    });
+    table.Cancel();
+    expectRefused("SetDeleted", [&] { table.SetDeleted(true); });
+    expectRefused("Pack", [&] { table.Pack(); });
+
+    table.Refresh();  // opened afresh, the table takes the new fields
+    EXPECT_EQ(table.RecordCount(), 6u);
+    table.Edit();
+    table.SetField("note", "ok");
+    table.Post();
+    EXPECT_EQ(table.AsString("note"), "ok");
+}
+
+TEST_F(FileGoneUnderneath, MoreRecordsWrittenInPlaceAreTakenInBeforeTheWrite) {
+    const std::string replacement = BuildDbf(
+        CourseRawFields(), {TheoryRecord("0", "0", "a", ""), TheoryRecord("1", "0", "b", "", '*'),
+                            TheoryRecord("2", "0", "c", ""), TheoryRecord("3", "0", "d", "")});
+    OverwriteInPlace(path, replacement);
+    table.Go(1);
+    table.Edit();
+    table.SetField("teory_path", "b.html");
+    table.Post();
+    EXPECT_EQ(table.RecordCount(), 4u) << "the new count is taken in";
+    EXPECT_EQ(table.AsString(3u, 2), "d");
+    Table reread;
+    reread.Open(path);
+    ASSERT_EQ(reread.RecordCount(), 4u);
+    EXPECT_EQ(reread.AsString(1u, 3), "b.html");
+    EXPECT_EQ(reread.AsString(3u, 2), "d");
+}
+
 // A real file system of 64 KB, when the test may mount one (as root); skipped otherwise.
 class SmallDisk : public ::testing::Test {
 protected:

@@ -1,21 +1,28 @@
-#include "course/cp866.h"
+#include "course/codepage.h"
 
 #include <gtest/gtest.h>
 
 namespace course {
 namespace {
 
-TEST(Cp866, EveryByteSurvivesTheRoundTrip) {
+using codepage::Id;
+
+TEST(CodePages, EveryByteSurvivesTheRoundTrip) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(cp866::FromUtf8(cp866::ToUtf8(all)), all);
+    for (const Id id : {Id::Cp866, Id::Windows1251})
+        EXPECT_EQ(codepage::FromUtf8(id, codepage::ToUtf8(id, all)), all) << codepage::Name(id);
 }
 
-TEST(Cp866, CyrillicAndSignsMapToTheirBytes) {
-    const std::string bytes = "\x8F\xE0\xA8\xA2\xA5\xE2, \xF0\xF1 \xFC 5\xF8";
+TEST(CodePages, CyrillicAndSignsMapToTheirBytes) {
     const std::string text = "Привет, Ёё № 5°";
-    EXPECT_EQ(cp866::ToUtf8(bytes), text);
-    EXPECT_EQ(cp866::FromUtf8(text), bytes);
+    const std::string cp866 = "\x8F\xE0\xA8\xA2\xA5\xE2, \xF0\xF1 \xFC 5\xF8";
+    EXPECT_EQ(codepage::ToUtf8(Id::Cp866, cp866), text);
+    EXPECT_EQ(codepage::FromUtf8(Id::Cp866, text), cp866);
+    const std::string windows1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xB8 \xB9 5\xB0";
+    EXPECT_EQ(codepage::ToUtf8(Id::Windows1251, windows1251), text);
+    EXPECT_EQ(codepage::FromUtf8(Id::Windows1251, text), windows1251);
+    EXPECT_EQ(codepage::FromUtf8(Id::Windows1251, "«—»"), "\xAB\x97\xBB");
 }
 
 struct RefusedText {
@@ -30,7 +37,7 @@ class Cp866Refusal : public ::testing::TestWithParam<RefusedText> {};
 
 TEST_P(Cp866Refusal, ThrowsWithARussianMessage) {
     try {
-        cp866::FromUtf8(GetParam().text);
+        codepage::FromUtf8(Id::Cp866, GetParam().text);
         FAIL() << "accepted " << GetParam().label;
     } catch (const TextEncodingError& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().messagePart), std::string::npos)
@@ -43,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedText{"euro sign", "цена 5 €",
                                   "Символ «€» (U+20AC) нельзя записать в кодировке CP866"},
                       RefusedText{"Ukrainian ghe", "Ґанок", "(U+0490)"},
+                      RefusedText{"dash", "Порты — LPT", "Символ «—» (U+2014)"},
                       RefusedText{"emoji", "ok \xF0\x9F\x98\x80", "(U+1F600)"},
                       RefusedText{"stray byte", "a\xFF",
                                   "не в кодировке UTF-8 (неверный байт 0xFF)"},
@@ -55,6 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) c = c == ' ' ? '_' : c;
         return name;
     });
+
+TEST(CodePages, Windows1251RefusesWhatItCannotHoldNamingItself) {
+    try {
+        codepage::FromUtf8(Id::Windows1251, "угол Ω");
+        FAIL() << "accepted omega";
+    } catch (const TextEncodingError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Символ «Ω» (U+03A9) нельзя записать в кодировке Windows-1251");
+    }
+}
 
 }  // namespace
 }  // namespace course

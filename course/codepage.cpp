@@ -1,15 +1,17 @@
-#include "course/cp866.h"
+#include "course/codepage.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
-namespace course::cp866 {
+namespace course::codepage {
 namespace {
 
 // Unicode code points of bytes 0x80..0xFF; bytes below 0x80 are ASCII.
-constexpr std::array<char32_t, 128> kUpperHalf = {
+using UpperHalf = std::array<char32_t, 128>;
+
+constexpr UpperHalf kCp866 = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
     0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
     0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
@@ -22,6 +24,23 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+
+// 0x98, unassigned in the code page, stands for U+0098, so that every byte reads back as it was.
+constexpr UpperHalf kWindows1251 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+const UpperHalf& UpperHalfOf(Id id) { return id == Id::Windows1251 ? kWindows1251 : kCp866; }
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -41,15 +60,18 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-const std::unordered_map<char32_t, char>& EncodeMap() {
-    static const std::unordered_map<char32_t, char> map = [] {
-        std::unordered_map<char32_t, char> m;
-        for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-            m[kUpperHalf[i]] = static_cast<char>(0x80 + i);
-        }
-        return m;
-    }();
-    return map;
+using EncodeMap = std::unordered_map<char32_t, char>;
+
+EncodeMap MapOf(const UpperHalf& upper) {
+    EncodeMap m;
+    for (std::size_t i = 0; i < upper.size(); ++i) m[upper[i]] = static_cast<char>(0x80 + i);
+    return m;
+}
+
+const EncodeMap& EncodeMapOf(Id id) {
+    static const EncodeMap cp866 = MapOf(kCp866);
+    static const EncodeMap windows1251 = MapOf(kWindows1251);
+    return id == Id::Windows1251 ? windows1251 : cp866;
 }
 
 [[noreturn]] void ThrowBadUtf8(unsigned char byte) {
@@ -90,24 +112,27 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
 
 }  // namespace
 
-std::string ToUtf8(std::string_view cp866Bytes) {
+const char* Name(Id id) { return id == Id::Windows1251 ? "Windows-1251" : "CP866"; }
+
+std::string ToUtf8(Id id, std::string_view bytes) {
+    const UpperHalf& upper = UpperHalfOf(id);
     std::string out;
-    out.reserve(cp866Bytes.size() * 2);
-    for (const char ch : cp866Bytes) {
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte < 0x80) {
             out += ch;
         } else {
-            AppendUtf8(out, kUpperHalf[byte - 0x80]);
+            AppendUtf8(out, upper[byte - 0x80]);
         }
     }
     return out;
 }
 
-std::string FromUtf8(std::string_view utf8) {
+std::string FromUtf8(Id id, std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    const auto& map = EncodeMap();
+    const EncodeMap& map = EncodeMapOf(id);
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::size_t start = pos;
@@ -121,11 +146,11 @@ std::string FromUtf8(std::string_view utf8) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             throw TextEncodingError("Символ «" + std::string(utf8.substr(start, pos - start)) +
-                                    "» (" + code + ") нельзя записать в кодировке CP866");
+                                    "» (" + code + ") нельзя записать в кодировке " + Name(id));
         }
         out += found->second;
     }
     return out;
 }
 
-}  // namespace course::cp866
+}  // namespace course::codepage

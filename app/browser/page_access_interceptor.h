@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include "app/logic/page_access.h"
+
+class QWebEngineProfile;
+
+// Lets through only what a page of the viewer may load (logic::MayLoad). It works on a profile,
+// of whatever kind of view shows the pages; one interceptor serves all pages of the profile.
+class PageAccessInterceptor final : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    explicit PageAccessInterceptor(QObject* parent = nullptr);
+
+    // The interceptor installed on `profile`, installed on first use; the profile owns it.
+    static PageAccessInterceptor* of(QWebEngineProfile* profile);
+
+    void setCourseFolder(const QString& folder);
+    // The user opened a page from this file: its folder is the page's own.
+    void addOpenedFile(const QString& path);
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    logic::PageFolders folders_;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace logic {
+
+// The largest file the viewer opens as a page.
+inline constexpr std::uint64_t kMaxPageFileBytes = 64ull * 1024 * 1024;
+
+// Checks, before the viewer reads it, that the file the user chose is a regular file of a page's
+// size. A device, a FIFO, a folder or a file too large throws std::runtime_error naming the path.
+// Nothing that could block is opened: a FIFO or device is refused on its status alone.
+void CheckPageFile(const std::string& path);
+
+}  // namespace logic

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace course {
+
+// A text that cannot pass between UTF-8 and the table's code page. The message is Russian.
+class TextEncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The single-byte code pages a course table may be stored in: DOS Cyrillic 866 (the OEM code
+// page) and Windows-1251.
+namespace codepage {
+
+enum class Id { Cp866, Windows1251 };
+
+// "CP866", "Windows-1251".
+const char* Name(Id id);
+
+std::string ToUtf8(Id id, std::string_view bytes);
+
+// Throws TextEncodingError on text that is not valid UTF-8 or holds a character outside the
+// code page.
+std::string FromUtf8(Id id, std::string_view utf8);
+
+}  // namespace codepage
+}  // namespace course
