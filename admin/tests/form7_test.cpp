@@ -233,6 +233,49 @@ TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
     EXPECT_EQ(form_.editor().PendingPicture(), "");
 }
 
+TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
+    const QString written = path(QStringLiteral("вопросы.txt"));
+    quiz::SaveQuestionLines(
+        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+        shell::fromQ(written));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.txt"))),
+                                          file.readAll().toStdString());
+    for (const QString& questions : {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero")}) {
+        dialogs_->files.push_back(questions);
+        trigger("N3");
+    }
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом.")}));
+    EXPECT_FALSE(child<QuestionBox>("Memo1")->isEnabled()) << "no file open";
+    EXPECT_TRUE(child<QAction>("N3")->isEnabled());
+}
+
+TEST_F(Form7Test, AQuestionWhosePictureIsNoFileShowsThePlaceholder) {
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))), "");
+    const QString questions = path(QStringLiteral("вопросы.txt"));
+    const auto group = [](const std::string& picture) {
+        return quiz::Lines{".", picture, "\"", "Вопрос", "/", "a", "b",
+                           "c", "d",     ":",  "1",      "0", "0", "0"};
+    };
+    quiz::Lines lines = group("/dev/zero");
+    for (const std::string& line : group(fifo.Path())) lines.push_back(line);
+    quiz::SaveQuestionLines(lines, shell::fromQ(questions));
+    dialogs_->files.push_back(questions);
+    trigger("N3");
+    EXPECT_EQ(dialogs_->texts("error"),
+              QStringList{QStringLiteral("Файл «/dev/zero» не является обычным файлом.")});
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    click("BitBtn2");
+    EXPECT_EQ(dialogs_->texts("error").last(),
+              QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+}
+
 TEST_F(Form7Test, ExitAsksWithAFileOpenAndCloses) {
     trigger("N2");
     child<QuestionBox>("Memo1")->setPlainText(QStringLiteral("Вопрос"));

@@ -203,6 +203,22 @@ TEST_F(Form5Test, ReportsMissingPicturesAndUnreadableFiles) {
     EXPECT_EQ(dialogs_->shown.size(), shown + 1) << "a cancelled dialog shows nothing more";
 }
 
+TEST_F(Form5Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
+    form5_.show();
+    const std::string questions =
+        quiz::testing::ReadBytes(WriteQuestions(Group("Вопрос", "", {"1", "0", "0", "0"})));
+    const quiz::testing::FeedingFifo fifo(folder_.File("канал"), questions);
+    Open(fifo.Path());
+    Open("/dev/zero");
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом.")}));
+    EXPECT_FALSE(form5_.BitBtn3->isEnabled());
+    EXPECT_TRUE(form5_.N2->isEnabled());
+}
+
 TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
     form5_.show();
     const std::string text_file = folder_.File("картинка.txt");
