@@ -253,6 +253,45 @@ TEST(Metafile, RefusesStatesAndObjectsBeyondWhatDrawingsUse) {
     }
 }
 
+// Pixels neither clear nor opaque: the soft edges of antialiasing.
+int softPixels(const QImage& image) {
+    int soft = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = image.pixelColor(x, y).alpha();
+            soft += alpha > 0 && alpha < 255;
+        }
+    return soft;
+}
+
+TEST(Metafile, ShapesReachingFarBeyondThePictureAreDrawnWithoutSmoothing) {
+    // Smoothing a triangle reaching millions of pixels away once took seconds, during which
+    // the window showing the picture hung.
+    const QByteArray redBrush = emfRecord(39, {1, 0, 0x0000FF, 0}) + emfRecord(37, {1});
+    const QByteArray nullPen = emfRecord(37, {0x80000008});
+    const QByteArray blackPen = emfRecord(37, {0x80000007});
+    const auto triangle = [](qint64 farX) {
+        return emfRecord(3, {0, 0, farX, 40, 3, 10, 10, 90, 40, farX, 10});
+    };
+    const auto line = [](qint64 toX) { return emfRecord(27, {10, 20}) + emfRecord(54, {toX, 20}); };
+    const struct {
+        const char* name;
+        QByteArray records;
+        bool smooth;
+    } cases[] = {
+        {"triangle in the picture", redBrush + nullPen + triangle(95), true},
+        {"triangle reaching far", redBrush + nullPen + triangle(5000000), false},
+        {"level line in the picture", blackPen + line(90), true},
+        {"level line reaching far", blackPen + line(5000000), false},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const QImage image = shell::renderMetafile(emfWith(c.records), &problem);
+        ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
+        EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
+    }
+}
+
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("схема.wmf"));

@@ -309,7 +309,7 @@ public:
     void finish() { restore(-static_cast<int>(saved_.size())); }
 
     void clipTo(const QRectF& rect) {
-        painter_.setTransform(logicalToImage());
+        place(logicalToImage());
         painter_.setClipRect(rect.normalized(),
                              painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
@@ -324,7 +324,7 @@ public:
     }
     void drawPath(bool fill, bool stroke) {
         path_.setFillRule(dc.fillRule);
-        prepare(fill, stroke);
+        prepare(fill, stroke, path_.controlPointRect());
         painter_.drawPath(path_);
         path_ = QPainterPath();
     }
@@ -338,7 +338,7 @@ public:
             if (path_.elementCount() == 0) path_.moveTo(dc.position);
             path_.lineTo(p);
         } else {
-            prepare(false, true);
+            prepare(false, true, QRectF(dc.position, p));
             painter_.drawLine(dc.position, p);
         }
         dc.position = p;
@@ -351,7 +351,7 @@ public:
             if (!fromPosition || path_.elementCount() == 0) path_.moveTo(line.first());
             for (qsizetype i = 1; i < line.size(); ++i) path_.lineTo(line[i]);
         } else {
-            prepare(false, true);
+            prepare(false, true, line.boundingRect());
             painter_.drawPolyline(line);
         }
         if (fromPosition) dc.position = line.last();
@@ -377,7 +377,7 @@ public:
             target.cubicTo(all[i], all[i + 1], all[i + 2]);
         if (fromPosition) dc.position = all.last();
         if (inPath_) return;
-        prepare(false, true);
+        prepare(false, true, curve.controlPointRect());
         painter_.drawPath(curve);
     }
     void rectangle(const QRectF& rect) {
@@ -418,7 +418,7 @@ public:
             if (inPath_)
                 path_.addPath(shape);
             else {
-                prepare(false, true);
+                prepare(false, true, shape.controlPointRect());
                 painter_.drawPath(shape);
             }
             return;
@@ -429,7 +429,7 @@ public:
     void text(const QPointF& reference, const QString& text, quint32 options, const QRectF& box) {
         const QTransform toImage = logicalToImage();
         if ((options & 2) != 0 && !box.isNull()) {  // opaque box behind the text
-            painter_.setTransform(toImage);
+            place(toImage);
             painter_.fillRect(box.normalized(), dc.backgroundColor);
         }
         if (text.isEmpty()) return;
@@ -460,7 +460,7 @@ public:
         else if ((dc.textAlign & 24) == 8)
             y = -metrics.descent();
 
-        painter_.setTransform(QTransform::fromTranslate(at.x(), at.y()));
+        place(QTransform::fromTranslate(at.x(), at.y()));
         painter_.rotate(-dc.font.escapement / 10.0);
         if (dc.opaqueBackground && (options & 2) == 0)
             painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()),
@@ -476,15 +476,15 @@ public:
 
     void image(const QRectF& dest, const QImage& picture, const QRectF& source) {
         if (picture.isNull() || source.width() == 0 || source.height() == 0) return;
-        const QTransform place =
+        const QTransform sourceToDest =
             QTransform::fromTranslate(-source.x(), -source.y()) *
             QTransform::fromScale(dest.width() / source.width(), dest.height() / source.height()) *
             QTransform::fromTranslate(dest.x(), dest.y());
-        painter_.setTransform(place * logicalToImage());
+        place(sourceToDest * logicalToImage());
         painter_.drawImage(source, picture, source);
     }
     void fill(const QRectF& rect, quint32 rop) {
-        painter_.setTransform(logicalToImage());
+        place(logicalToImage());
         if (rop == 0x00000042)
             painter_.fillRect(rect.normalized(), Qt::black);
         else if (rop == 0x00FF0062)
@@ -494,8 +494,28 @@ public:
     }
 
 private:
-    void prepare(bool fill, bool stroke) {
-        painter_.setTransform(logicalToImage());
+    void place(const QTransform& toImage) {
+        painter_.setTransform(toImage);
+        painter_.setRenderHint(QPainter::Antialiasing);
+    }
+    // `bounds` in logical units holds what is drawn, the pen's width aside.
+    void prepare(bool fill, bool stroke, const QRectF& bounds) {
+        const QTransform toImage = logicalToImage();
+        painter_.setTransform(toImage);
+        // The antialiasing rasterizer spends seconds on a shape that reaches millions of
+        // pixels beyond the picture; such a shape is drawn without it.
+        const double scale = std::max(std::abs(toImage.m11()) + std::abs(toImage.m21()),
+                                      std::abs(toImage.m12()) + std::abs(toImage.m22()));
+        const double pen = stroke ? dc.pen.widthF() * (dc.pen.isCosmetic() ? 1 : scale) : 0;
+        const QRectF picture(QPointF(0, 0),
+                             QSizeF(painter_.device()->width(), painter_.device()->height()));
+        const QRectF reach = toImage.mapRect(bounds.normalized()).adjusted(-pen, -pen, pen, pen);
+        const QRectF near =
+            picture.adjusted(-kLargestSide, -kLargestSide, kLargestSide, kLargestSide);
+        // Not QRectF::contains, which holds no line of no height or width.
+        painter_.setRenderHint(QPainter::Antialiasing,
+                               reach.left() >= near.left() && reach.right() <= near.right() &&
+                                   reach.top() >= near.top() && reach.bottom() <= near.bottom());
         painter_.setPen(stroke ? dc.pen : QPen(Qt::NoPen));
         painter_.setBrush(fill ? dc.brush : QBrush(Qt::NoBrush));
         painter_.setBackground(dc.backgroundColor);
@@ -506,7 +526,7 @@ private:
             path_.addPath(shape);
             return;
         }
-        prepare(true, true);
+        prepare(true, true, shape.controlPointRect());
         painter_.drawPath(shape);
     }
 
