@@ -93,6 +93,37 @@ void RemoveDeadSiblings(const std::filesystem::path& target) {
     }
 }
 
+// Refuses to replace what a save must not put a new file in the place of.
+void CheckReplaceable(const std::string& path, const struct stat& old_file) {
+    if (S_ISDIR(old_file.st_mode)) throw QuestionFileError(CannotCreateFileMessage(path, EISDIR));
+    if (!S_ISREG(old_file.st_mode))
+        throw QuestionFileError("Файл «" + FullPath(path) + "» не является обычным файлом");
+    if (old_file.st_nlink > 1)
+        throw QuestionFileError(
+            "Файл «" + FullPath(path) + "» нельзя сохранить: у него есть другие имена (жёстких " +
+            "ссылок: " + std::to_string(old_file.st_nlink) + "), а сохранённый файл заменил бы " +
+            "только одно из них, и по остальным остались бы прежние вопросы. Оставьте файлу " +
+            "одно имя и повторите");
+}
+
+// Gives the new file the old one's owner (which only root can give), group and mode; 0 or the
+// errno of a failed fchmod. A group that cannot be kept would lock the file's group out: that
+// refuses the save.
+int KeepOwnerAndMode(int fd, const struct stat& old_file, const std::string& path) {
+    const bool root = ::geteuid() == 0;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return errno;
+    if (((root && made.st_uid != old_file.st_uid) || made.st_gid != old_file.st_gid) &&
+        ::fchown(fd, root ? old_file.st_uid : static_cast<uid_t>(-1), old_file.st_gid) != 0)
+        throw QuestionFileError("Файл «" + FullPath(path) + "» не сохранён: новый файл не может " +
+                                "остаться за " + (root ? "владельцем и группой" : "группой") +
+                                " прежнего (пользователь " + std::to_string(old_file.st_uid) +
+                                ", группа " + std::to_string(old_file.st_gid) +
+                                "): " + SystemReason(errno));
+    // After fchown, which clears the set-id bits.
+    return sys::Active().fchmod(fd, old_file.st_mode & 07777) != 0 ? errno : 0;
+}
+
 }  // namespace
 
 Lines SplitLines(std::string_view text) {
@@ -125,22 +156,27 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     if (std::filesystem::is_symlink(target, ignored))
         target = std::filesystem::weakly_canonical(target, ignored);
     if (target.empty()) target = path;
+    struct stat old_file {};
+    const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+    if (replacing) CheckReplaceable(path, old_file);
 
     // Renaming over the old file would replace a file the user may not write.
-    if (std::filesystem::exists(target, ignored) && sys::Active().access(target.c_str(), W_OK) != 0)
+    if (replacing && sys::Active().access(target.c_str(), W_OK) != 0)
         throw QuestionFileError(CannotCreateFileMessage(path, errno));
 
     RemoveDeadSiblings(target);
     std::filesystem::path sibling;
     const int fd = CreateSibling(target, sibling);
     if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
-    struct stat old_file {};
     int error = 0;
-    if (::stat(target.c_str(), &old_file) == 0 &&
-        sys::Active().fchmod(fd, old_file.st_mode & 07777) != 0)
-        error = errno;
-    else if (!WriteAll(fd, bytes) || sys::Active().fsync(fd) != 0)
-        error = errno;
+    try {
+        if (replacing) error = KeepOwnerAndMode(fd, old_file, path);
+    } catch (const QuestionFileError&) {
+        sys::Active().close(fd);
+        ::unlink(sibling.c_str());
+        throw;
+    }
+    if (error == 0 && (!WriteAll(fd, bytes) || sys::Active().fsync(fd) != 0)) error = errno;
     if (sys::Active().close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && sys::Active().rename(sibling.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {

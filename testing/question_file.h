@@ -94,7 +94,10 @@ Lines LoadQuestionLines(const std::string& path);
 // Writes the lines in Windows-1251, each followed by CR LF, to a new file beside `path` and
 // renames it over `path`, so a failed save leaves an existing file whole. Refuses, writing
 // nothing, a line that Windows-1251 cannot hold or that holds a line break. Fails with
-// "Cannot create file "<full path>". <reason>" when the file cannot be written.
+// "Cannot create file "<full path>". <reason>" when the file cannot be written. Through a
+// symbolic link, the file it names is replaced; the new file keeps the old one's owner (when
+// run as root), group and mode. Refuses to replace a FIFO or a device ("Файл «<full path>» не
+// является обычным файлом") and a file with other hard links, which would keep the old lines.
 // Removes first the new files that killed saves of the same file left beside it.
 void SaveQuestionLines(const Lines& lines, const std::string& path);
 
