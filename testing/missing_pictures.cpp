@@ -16,4 +16,11 @@ std::vector<int> FindMissingPictures(const TestTable& table) {
     return missing;
 }
 
+std::string MissingPictureEntry(const std::string& path) {
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
+        return path + " (не является обычным файлом)";
+    return path;
+}
+
 }  // namespace quiz

@@ -129,4 +129,8 @@ Lines WriteQuestionLines(const EditorTable& table);
 // names no regular file: nothing, a folder, a FIFO or a device.
 std::vector<int> FindMissingPictures(const TestTable& table);
 
+// A picture path FindMissingPictures found, as the test window lists it: the path, followed by
+// " (не является обычным файлом)" when there is an entry of that name that is no regular file.
+std::string MissingPictureEntry(const std::string& path);
+
 }  // namespace quiz

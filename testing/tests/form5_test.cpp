@@ -253,7 +253,8 @@ TEST_F(Form5Test, APictureThatIsNoFileIsListedAsMissing) {
                              Group("Вопрос", "/dev/zero", {"1", "0", "0", "0"}))));
     EXPECT_EQ(dialogs_->texts("information"),
               QStringList{QStringLiteral("Не найдены файлы картинок:\n") + shell::toQ(fifo.Path()) +
-                          QStringLiteral("\n/dev/zero")});
+                          QStringLiteral(" (не является обычным файлом)\n"
+                                         "/dev/zero (не является обычным файлом)")});
     EXPECT_FALSE(form5_.BitBtn3->isEnabled());
 }
 
