@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,6 +195,18 @@ TEST_F(Form7Test, ShowsTheChosenPicture) {
     dialogs_->files.push_back(path(QStringLiteral("small.bmp")));
     click("BitBtn5");
     EXPECT_EQ(image->pixmap().size(), QSize(40, 30)) << "shown at its own size";
+}
+
+TEST_F(Form7Test, APhotographIsTurnedAsItsOrientationSays) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QImageWriter writer(path(QStringLiteral("снимок.jpg")));
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(image));
+    trigger("N2");
+    dialogs_->files.push_back(path(QStringLiteral("снимок.jpg")));
+    click("BitBtn5");
+    EXPECT_EQ(child<QLabel>("Image2")->pixmap().size(), QSize(20, 40));
 }
 
 TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
