@@ -134,6 +134,16 @@ def emf_seeds():
         emr(37, struct.pack("<I", 3)), emr(43, rect(50, 30, 75, 55)),
         emr(95, struct.pack("<IIIIIIIIII", 1, 0, 0, 0, 0, 0x10000, 3, 0, 0x0000FF, 0)),
     ])
+    # Turned, clipped and drawn far beyond the picture: the player once took seconds over it.
+    far = 5000000
+    yield "far_reach.emf", emf([
+        emr(35, struct.pack("<6f", 0.866, 0.5, -0.5, 0.866, 0.0, 0.0)),
+        *[emr(30, rect(-3, -7 - i, far, far)) for i in range(40)],
+        emf_pen(1, 1, 1, 0x202020), select(1),
+        emr(8, rect(0, 0, 80, 60) + struct.pack("<IIII", 2, 7, 3, 4) +
+            b"".join(struct.pack("<ii", *p) for p in [(1, 1), (9, 1), (5, 9), (0, 0),
+                                                      (far, far), (far // 40, 0), (far, far)])),
+    ])
 
 
 # ---- Windows metafiles ----

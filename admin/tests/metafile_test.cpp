@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -290,6 +291,44 @@ TEST(Metafile, ShapesReachingFarBeyondThePictureAreDrawnWithoutSmoothing) {
         ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
         EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
     }
+}
+
+// SETWORLDTRANSFORM: turned by 30 degrees.
+QByteArray turnedEmfRecord() {
+    Bytes record;
+    record.u32s({35, 32});
+    for (const float value : {0.866f, 0.5f, -0.5f, 0.866f, 0.0f, 0.0f}) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        record.u32(bits);
+    }
+    return record.bytes();
+}
+
+TEST(Metafile, ATurnedClipReachingFarBeyondThePictureClipsAsANearOne) {
+    // Such a clip once took a second each time the player applied it.
+    const QByteArray fill = emfRecord(39, {1, 0, 0x0000FF, 0}) + emfRecord(37, {1}) +
+                            emfRecord(37, {0x80000008}) + emfRecord(43, {-500, -500, 500, 500});
+    const auto clipped = [&](qint64 reach) {
+        QString problem;
+        const QImage image = shell::renderMetafile(
+            emfWith(turnedEmfRecord() + emfRecord(30, {10, 5, reach, reach}) + fill), &problem);
+        EXPECT_FALSE(image.isNull()) << problem.toStdString();
+        return image;
+    };
+    const QImage near = clipped(300);
+    const QImage far = clipped(5000000);
+    ASSERT_EQ(far.size(), near.size());
+    int shown = 0;
+    int unlike = 0;
+    for (int y = 0; y < near.height(); ++y)
+        for (int x = 0; x < near.width(); ++x) {
+            shown += near.pixelColor(x, y).alpha() == 255;
+            unlike += std::abs(near.pixelColor(x, y).alpha() - far.pixelColor(x, y).alpha()) > 64;
+        }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, near.width() * near.height()) << "the clip's edge crosses the picture";
+    EXPECT_EQ(unlike, 0);
 }
 
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {

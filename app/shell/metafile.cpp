@@ -309,9 +309,21 @@ public:
     void finish() { restore(-static_cast<int>(saved_.size())); }
 
     void clipTo(const QRectF& rect) {
-        place(logicalToImage());
-        painter_.setClipRect(rect.normalized(),
-                             painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        const QTransform toImage = logicalToImage();
+        const Qt::ClipOperation operation =
+            painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        if (!reachesFar(toImage.mapRect(rect.normalized()))) {
+            place(toImage);
+            painter_.setClipRect(rect.normalized(), operation);
+            return;
+        }
+        // A turned rectangle reaching far beyond the picture takes the rasterizer long, each
+        // time; only its part within the picture counts.
+        QPainterPath inPicture;
+        inPicture.addPolygon(
+            toImage.map(QPolygonF(rect.normalized())).intersected(QPolygonF(picture())));
+        place(QTransform());
+        painter_.setClipPath(inPicture, operation);
     }
 
     void beginPath() {
@@ -494,6 +506,18 @@ public:
     }
 
 private:
+    QRectF picture() const {
+        return QRectF(QPointF(0, 0),
+                      QSizeF(painter_.device()->width(), painter_.device()->height()));
+    }
+    // Whether `reach`, in pixels of the picture, goes more than kLargestSide beyond it.
+    bool reachesFar(const QRectF& reach) const {
+        const QRectF near =
+            picture().adjusted(-kLargestSide, -kLargestSide, kLargestSide, kLargestSide);
+        // Not QRectF::contains, which holds no line of no height or width.
+        return !(reach.left() >= near.left() && reach.right() <= near.right() &&
+                 reach.top() >= near.top() && reach.bottom() <= near.bottom());
+    }
     void place(const QTransform& toImage) {
         painter_.setTransform(toImage);
         painter_.setRenderHint(QPainter::Antialiasing);
@@ -507,15 +531,9 @@ private:
         const double scale = std::max(std::abs(toImage.m11()) + std::abs(toImage.m21()),
                                       std::abs(toImage.m12()) + std::abs(toImage.m22()));
         const double pen = stroke ? dc.pen.widthF() * (dc.pen.isCosmetic() ? 1 : scale) : 0;
-        const QRectF picture(QPointF(0, 0),
-                             QSizeF(painter_.device()->width(), painter_.device()->height()));
-        const QRectF reach = toImage.mapRect(bounds.normalized()).adjusted(-pen, -pen, pen, pen);
-        const QRectF near =
-            picture.adjusted(-kLargestSide, -kLargestSide, kLargestSide, kLargestSide);
-        // Not QRectF::contains, which holds no line of no height or width.
-        painter_.setRenderHint(QPainter::Antialiasing,
-                               reach.left() >= near.left() && reach.right() <= near.right() &&
-                                   reach.top() >= near.top() && reach.bottom() <= near.bottom());
+        painter_.setRenderHint(
+            QPainter::Antialiasing,
+            !reachesFar(toImage.mapRect(bounds.normalized()).adjusted(-pen, -pen, pen, pen)));
         painter_.setPen(stroke ? dc.pen : QPen(Qt::NoPen));
         painter_.setBrush(fill ? dc.brush : QBrush(Qt::NoBrush));
         painter_.setBackground(dc.backgroundColor);
