@@ -20,7 +20,7 @@ bool PictureExists(const std::string& path) {
 }  // namespace
 
 void QuestionEditor::DisableEditing() {
-    elements_.number = " ";
+    elements_.number = std::string(" ");
     elements_.fields = false;
     elements_.back = elements_.forward = false;
     elements_.store = elements_.add = elements_.picture = false;
@@ -153,7 +153,7 @@ void QuestionEditor::New() {
     table_.QuestionCount = 1;
     current_ = 1;
     pendingPicture_.clear();
-    elements_.number = "1";
+    elements_.number = std::string("1");
     elements_.fields = true;
     elements_.store = elements_.picture = true;
     elements_.add = false;

@@ -24,6 +24,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
+#include "app/shell/accessibility.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     sStatusBar1 = new QStatusBar(this);
     sStatusBar1->setFixedHeight(25);
     setStatusBar(sStatusBar1);
+    shell::nameInnerControls(this);
     FormCreate();
 }
 
@@ -125,6 +127,7 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key, int 
 
 void TForm1::createMenus() {
     Menu1 = menuBar();
+    Menu1->setAccessibleName(QStringLiteral("Главное меню"));
     addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
     N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),
@@ -167,6 +170,7 @@ void TForm1::createMenus() {
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->setAccessibleName(QStringLiteral("Меню"));
     createFileMenu(
         PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
     createEditMenu(
@@ -201,6 +205,8 @@ QToolButton* TForm1::addToolButton(const QString& name, const QString& caption, 
 void TForm1::createToolBar() {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    // The title names the bar for a screen reader and its show/hide item.
+    ToolBar1->setWindowTitle(QStringLiteral("Панель управления"));
     ToolBar1->setMovable(false);
     ToolBar1->setFixedHeight(kToolBarThickness);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -247,6 +253,9 @@ void TForm1::createCentralArea() {
 
     TreeView1 = new QTreeWidget(Splitter1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Содержание"));
+    // The hidden header still reaches a screen reader: it reads the tree's name, not "1".
+    TreeView1->setHeaderLabel(QStringLiteral("Содержание"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setFrameShape(QFrame::NoFrame);
     TreeView1->setIndentation(19);
@@ -275,12 +284,18 @@ void TForm1::createCentralArea() {
     Browser_ = new Browser(viewArea);
     Browser_->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser_, 0, 0);
-    Ports = std::make_unique<stand::StandPorts>(stand::SystemDeviceCalls(),
-                                                options_.forceSimulatedStand);
+    Ports = std::make_unique<stand::StandPorts>(
+        stand::SystemDeviceCalls(), options_.forceSimulatedStand,
+        stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
     PanelLPT = new ::PanelLPT(*Ports, viewArea);
     layout->addWidget(PanelLPT, 0, 0);
     PanelCOM = new ::PanelCOM(*Ports, viewArea);
     layout->addWidget(PanelCOM, 0, 0);
+
+    Ports->OnStatusChange([this] {
+        PanelLPT->ShowPortStatus(Ports->Lpt());
+        PanelCOM->ShowPortStatus(Ports->Com());
+    });
 
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(viewArea);
@@ -294,7 +309,7 @@ void TForm1::showContentSection(const std::string& key) {
     PanelLPT->hide();
     PanelCOM->hide();
     page_.currentSection = key;
-    TreeviewDownLoad(key);
+    reloadTree(key);
 }
 
 void TForm1::N9Click() {
@@ -312,7 +327,13 @@ void TForm1::N14Click() {
     PanelCOM->hide();
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
-    TreeviewDownLoad(course::kStand);
+    reloadTree(course::kStand);
+}
+
+void TForm1::reloadTree(const std::string& key) {
+    // Other running copies (a teacher editing the course) may have changed the file.
+    TzDbf1.Refresh();
+    TreeviewDownLoad(key);
 }
 
 void TForm1::showAbout() {
@@ -373,7 +394,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ToolButton11Click() {
-    const auto answer = shell::dialogs().confirm(
+    const auto answer = shell::dialogs().confirmExit(
         nullptr, QStringLiteral("Выход из программы..."),
         QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
     if (answer == shell::Dialogs::Answer::Ok) close();

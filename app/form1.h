@@ -37,6 +37,9 @@ struct MainWindowOptions {
     QString programDir;
     // Drive the simulated stand even where real port devices exist.
     bool forceSimulatedStand = false;
+    // The devices behind COM1 and LPT1 for this run; empty for the automatic choice.
+    QString comDevice;
+    QString lptDevice;
 };
 
 // The other windows the main window shows modally.
@@ -137,6 +140,8 @@ private:
     void TreeView1Change(QTreeWidgetItem* current);
     void N9Click();
     void N14Click();
+    // A section command's fill: the table is read again from the file first.
+    void reloadTree(const std::string& key);
     void showAbout();
     void AppDeactivate();
     void bindTree();

@@ -146,6 +146,7 @@ QAction* TForm1::toolBarItem(const QToolButton* button) const {
 void TForm1::createToolBarPopup() {
     PopupMenu2 = new QMenu(ToolBar1);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->setAccessibleName(QStringLiteral("Кнопки панели управления"));
     N82 = PopupMenu2->addAction(image_list::icon(image_list::kCaptions),
                                 QStringLiteral("Показывать заголовки"));
     N82->setObjectName(QStringLiteral("N82"));

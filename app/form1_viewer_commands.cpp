@@ -105,6 +105,7 @@ void TForm1::createEditMenu(QMenu* Edit1) {
 void TForm1::createTreePopup() {
     PopupMenu1 = new QMenu(TreeView1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setAccessibleName(QStringLiteral("Меню раздела"));
     N81 = PopupMenu1->addAction(image_list::icon(image_list::kExternalBrowser),
                                 QStringLiteral("Открывать в InternetExplorer"));
     N81->setObjectName(QStringLiteral("N81"));

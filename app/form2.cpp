@@ -20,6 +20,7 @@ TForm2::TForm2(QWidget* mainWindow)
     setFixedSize(280, 114);
 
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setAccessibleName(QStringLiteral("Непрозрачность окна"));
     TrackBar1->setRange(logic::WindowTransparency::kMinimum, logic::WindowTransparency::kOpaque);
     TrackBar1->setTickInterval(10);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
@@ -27,6 +28,7 @@ TForm2::TForm2(QWidget* mainWindow)
     TrackBar1->setValue(logic::WindowTransparency::kSliderStart);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Значение непрозрачности"));
     Edit1->setFixedWidth(44);
     Edit1->setAlignment(Qt::AlignRight);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -45,6 +45,8 @@ TForm3::TForm3(TreeSearchTarget& target, QWidget* parent)
     layout->addWidget(BitBtn1, 0, Qt::AlignLeft);
     auto* hitsLabel = new QLabel(QStringLiteral("Список найденного:"), this);
     hitsLabel->setBuddy(ListBox1);
+    // A list takes no name from its label.
+    ListBox1->setAccessibleName(QStringLiteral("Список найденного"));
     layout->addWidget(hitsLabel);
     layout->addWidget(ListBox1, 1);
     layout->addWidget(BitBtn2, 0, Qt::AlignRight);

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QStringList>
+#include <QLoggingCategory>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "admin/ui/form4.h"
 #include "admin/ui/form7.h"
@@ -10,6 +14,10 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
+#include "app/logic/graphical_session.h"
+#include "app/shell/accessibility.h"
+#include "app/shell/qstr.h"
+#include "app/shell/qt_translation.h"
 #include "app/shell/webengine_env.h"
 #include "app/skin/mac_metal_style.h"
 #include "testing/ui/form5.h"
@@ -17,20 +25,49 @@
 
 namespace {
 
-MainWindowOptions optionsFrom(const QStringList& arguments) {
-    MainWindowOptions options;
-    options.programDir = QCoreApplication::applicationDirPath() + u'/';
-    options.forceSimulatedStand = arguments.contains(QStringLiteral("--simulated-stand"));
-    return options;
+constexpr const char* kNoSession =
+    "Велорне нужен графический сеанс, а его нет: запустите её с рабочего стола или из терминала "
+    "в нём (там заданы DISPLAY или WAYLAND_DISPLAY).\n";
+constexpr const char* kSessionUnreachable =
+    "Велорна не смогла подключиться к графическому сеансу: проверьте DISPLAY или WAYLAND_DISPLAY "
+    "и права на доступ к дисплею.\n";
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// Qt ends the process when no platform plugin starts, as for a display that is named but cannot
+// be reached; while the application is being created that is what a fatal message means.
+QtMessageHandler qtHandler = nullptr;
+
+void reportPlatformFailure(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::cerr << kSessionUnreachable;
+    std::_Exit(1);
 }
 
 }  // namespace
+
+MainWindowOptions MainWindowOptionsFrom(const logic::CommandLine& line, QString programDir) {
+    MainWindowOptions options;
+    options.programDir = std::move(programDir);
+    options.forceSimulatedStand = line.simulatedStand;
+    options.comDevice = shell::toQ(line.comDevice);
+    options.lptDevice = shell::toQ(line.lptDevice);
+    return options;
+}
 
 void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Велорна"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velorna.Velorna"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorna.svg")));
     skin::applyMacMetal();
+    shell::installAccessibility();
 }
 
 ProgramWindows::ProgramWindows(MainWindowOptions options)
@@ -59,12 +96,41 @@ ProgramWindows::~ProgramWindows() {
 }
 
 int Project1(int argc, char** argv) {
+    const logic::ParsedCommandLine parsed =
+        logic::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "velorna: " << parsed.error << "\nСписок параметров: velorna --help\n";
+        return 2;
+    }
+    if (parsed.line.help) {
+        std::cout << logic::HelpText();
+        return 0;
+    }
+    if (parsed.line.version) {
+        std::cout << logic::VersionText(VELORNA_VERSION);
+        return 0;
+    }
+    if (!logic::HasGraphicalSession({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
+                                     environment("DISPLAY")})) {
+        std::cerr << kNoSession;
+        return 1;
+    }
+
     shell::prepareWebEngineProcess();
+    // The web engine reports its graphics set-up on every start; its warnings still show.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    // Qt sees the program's name only: every argument has been read above.
+    int qtArgc = 1;
+    qtHandler = qInstallMessageHandler(reportPlatformFailure);
+    QApplication application(qtArgc, argv);
+    qInstallMessageHandler(qtHandler);
+    shell::installQtTranslation();
+    shell::preparePageAccessibility();
     SetUpApplication();
 
-    ProgramWindows windows(optionsFrom(QApplication::arguments()));
+    ProgramWindows windows(
+        MainWindowOptionsFrom(parsed.line, QCoreApplication::applicationDirPath() + u'/'));
     windows.mainWindow().showMaximized();
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "app/logic/command_line.h"
 
 class TAbout;
 class TForm2;
@@ -11,6 +12,9 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TForm7;
+
+// What the command line asks of the main window; the course lies in programDir's Info/.
+MainWindowOptions MainWindowOptionsFrom(const logic::CommandLine& line, QString programDir);
 
 // The application's title, desktop identity, icon and skin; needs the QApplication.
 void SetUpApplication();

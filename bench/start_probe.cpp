@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
 
     SetUpApplication();
-    ProgramWindows windows(MainWindowOptions{programDir, true});
+    ProgramWindows windows(MainWindowOptions{programDir, true, {}, {}});
     TForm1& form1 = windows.mainWindow();
     QObject::connect(form1.browser(), &Browser::loadCompleted, &form1, [] { report(); });
     form1.showMaximized();

@@ -44,13 +44,30 @@ ssize_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
     auto* out = static_cast<char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            sys::Active().pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t ReadFromStart(int fd, void* data, std::size_t capacity, std::size_t expected) {
+    auto* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < capacity) {
+        const ssize_t n =
+            sys::Active().pread(fd, out + done, capacity - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+        if (n == 0 || done >= expected) break;
     }
     return static_cast<ssize_t>(done);
 }
@@ -75,13 +92,14 @@ bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
 }
 
 bool FlockWithin(int fd, int operation, std::chrono::milliseconds patience) {
-    return RetryWithin(patience, [&] { return ::flock(fd, operation | LOCK_NB) == 0 ? 0 : errno; });
+    return RetryWithin(
+        patience, [&] { return sys::Active().flock(fd, operation | LOCK_NB) == 0 ? 0 : errno; });
 }
 
 bool SameFile(int fd, const std::string& path) {
     struct stat byFd {};
     struct stat byPath {};
-    if (::fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0) return false;
+    if (sys::Active().fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0) return false;
     return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
@@ -95,7 +113,7 @@ RangeLock::~RangeLock() {
     unlock.l_whence = SEEK_SET;
     unlock.l_start = static_cast<off_t>(start_);
     unlock.l_len = static_cast<off_t>(length_);
-    ::fcntl(fd_, kSetLock, &unlock);
+    sys::Active().lock(fd_, kSetLock, &unlock);
 }
 
 bool RangeLock::Acquire(std::chrono::milliseconds patience) {
@@ -106,7 +124,7 @@ bool RangeLock::Acquire(std::chrono::milliseconds patience) {
     request.l_len = static_cast<off_t>(length_);
     held_ = RetryWithin(patience, [&] {
         struct flock attempt = request;
-        return ::fcntl(fd_, kSetLock, &attempt) == 0 ? 0 : errno;
+        return sys::Active().lock(fd_, kSetLock, &attempt) == 0 ? 0 : errno;
     });
     return held_;
 }

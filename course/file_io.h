@@ -13,6 +13,10 @@ namespace course::fileio {
 
 // Reads up to `size` bytes at `offset`, retrying short reads; returns the bytes read or -1.
 ssize_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset);
+// Reads the file from its start into `data` (room for `capacity` bytes) up to its end. A read
+// that comes back short once `expected` bytes are in is taken as the end, so that a file of the
+// size expected costs one read. Returns the bytes read or -1 with errno set.
+ssize_t ReadFromStart(int fd, void* data, std::size_t capacity, std::size_t expected);
 // Writes all `size` bytes at `offset`; false with errno set on failure.
 bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
 

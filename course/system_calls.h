@@ -1,11 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 
-// The system calls by which the course table changes files, gathered in one place so that tests
-// can make any one of them fail.
+// The system calls by which the course table reads, locks and changes files, gathered in one
+// place so that tests can count them or make any one of them fail.
 namespace course::sys {
 
 struct Calls {
@@ -16,6 +18,11 @@ struct Calls {
     int (*link)(const char* from, const char* to);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
+    ssize_t (*pread)(int fd, void* data, std::size_t size, off_t offset);
+    int (*fstat)(int fd, struct stat* info);
+    int (*flock)(int fd, int operation);
+    // fcntl with a lock command (F_OFD_SETLK and the like).
+    int (*lock)(int fd, int command, struct flock* lock);
 };
 
 // The calls in use: the system's own unless a test has put others in.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "course/dbf_format.h"
 #include "course/file_io.h"
@@ -35,6 +37,36 @@ constexpr auto kOpenPatience = 10s;
 constexpr std::uint64_t kMaxTableBytes = 256u << 20;
 // A file named as the table may be a FIFO or a device: opening must not wait on it.
 constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+// Read beyond the size last seen, so that a record another copy is appending comes in whole
+// with the header that counts it.
+constexpr std::size_t kAppendRoom = 64u << 10;
+// Between the reads of a copy without locks while another copy writes.
+constexpr auto kLongestReadPause = 5ms;
+
+// Lock calls fail so on a file system that keeps no locks (a share mounted without them).
+bool NoLockSupport(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
+const std::string kNoLocksReason =
+    "Папка с таблицей не поддерживает блокировки файлов (так бывает с сетевой папкой, "
+    "подключённой без них), а без блокировок изменения другой копии программы могут затереть "
+    "друг друга.";
+
+// A lock refused because the file system has none; Open takes it as a reason to read only.
+class NoLocksError : public TableError {
+public:
+    using TableError::TableError;
+};
+
+// A read refused for another copy's lock, as an SMB server with mandatory locks does.
+class ReadBlockedError : public TableError {
+public:
+    using TableError::TableError;
+};
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
 
 int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
     return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -85,9 +117,7 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
 }
 
 void SyncFolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -149,6 +179,12 @@ struct Table::Impl {
     // `busy` is the message for a lock that another copy kept past our patience.
     [[noreturn]] void FailLock(int error, const std::string& busy) const {
         if (error == EAGAIN) throw TableError(busy);
+        if (NoLockSupport(error)) {
+            throw NoLocksError("Изменение таблицы " + Name() +
+                               " не записано: папка с ней не поддерживает блокировки файлов (" +
+                               SystemErrorText(error) +
+                               "), а без блокировок записать его безопасно нельзя");
+        }
         Fail("Не удалось заблокировать таблицу", error);
     }
     std::string RecordBusy(std::size_t i) const {
@@ -247,13 +283,19 @@ struct Table::Impl {
 
     std::string BlankRecord() const { return std::string(RecordLength(), ' '); }
 
-    // Opens `path` and takes the shared lock, on the file that `path` names once the lock is
-    // held (a pack in another copy may have renamed a new file over it meanwhile).
+    // Opens `path`. A copy that can write takes the shared lock, on the file that `path` names
+    // once the lock is held (a pack in another copy may have renamed a new file over it
+    // meanwhile); one that can only read takes none.
     void Attach() {
         for (int attempt = 0;; ++attempt) {
             OpenDescriptor();
+            if (readOnly) return;
             if (!fileio::FlockWithin(fd, LOCK_SH, kOpenPatience)) {
                 const int error = errno;
+                if (NoLockSupport(error)) {
+                    ReadOnlyForWantOfLocks();
+                    return;
+                }
                 CloseDescriptor();
                 if (error == EAGAIN || error == EWOULDBLOCK) {
                     throw TableError("Таблица " + Name() +
@@ -277,22 +319,55 @@ struct Table::Impl {
             }
             const int writeError = errno;
             if (writeError == ENOENT) {
+                CheckFolderTakesNewTable();
                 CreateCourseTable(openFile, path);
                 continue;
             }
-            fd = openFile(path, O_RDONLY | kOpenFlags, 0);
-            if (fd < 0) Fail("Не удалось открыть таблицу", errno);
+            OpenForReading();
             readOnly = true;
             readOnlyReason = ReadOnlyReasonFor(writeError);
-            CheckRegularFile();
             return;
         }
         Fail("Не удалось открыть таблицу", ENOENT);
     }
 
+    void OpenForReading() {
+        fd = openFile(path, O_RDONLY | kOpenFlags, 0);
+        if (fd < 0) {
+            if (errno == ENOENT) throw TableError("Таблица курса " + Name() + " не найдена");
+            Fail("Не удалось открыть таблицу", errno);
+        }
+        CheckRegularFile();
+    }
+
+    // A missing table is made anew only where a table can be written: a folder that is read
+    // only (a share mounted so, an installed course) is left as it is.
+    void CheckFolderTakesNewTable() const {
+        const std::string folder = FolderOf(path);
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) return;
+        const int error = errno;
+        std::string why;
+        if (error == ENOENT || error == ENOTDIR) {
+            why = "нет папки " + Quoted(folder);
+        } else if (error == EROFS) {
+            why = "папка " + Quoted(folder) +
+                  " доступна только для чтения, и новая таблица в ней не создаётся";
+        } else {
+            why = "в папку " + Quoted(folder) + " нельзя записывать (" + SystemErrorText(error) +
+                  "), и новая таблица в ней не создаётся";
+        }
+        throw TableError("Таблица курса " + Name() + " не найдена: " + why);
+    }
+
+    // The file system keeps no locks: the copy reads as one without the right to write does.
+    void ReadOnlyForWantOfLocks() {
+        readOnly = true;
+        readOnlyReason = kNoLocksReason;
+    }
+
     void CheckRegularFile() {
         struct stat info {};
-        if (::fstat(fd, &info) != 0) {
+        if (sys::Active().fstat(fd, &info) != 0) {
             const int error = errno;
             CloseDescriptor();
             Fail("Не удалось открыть таблицу", error);
@@ -336,7 +411,11 @@ struct Table::Impl {
         Adopt(ReadSnapshot());
     }
 
-    Snapshot ReadSnapshot() const {
+    // The table as the file holds it now. A copy that can write reads under a lock that keeps
+    // the writes of the other such copies out; one that only reads opens the path afresh, so
+    // that it lands on the file a pack put in place, and checks its read instead.
+    Snapshot ReadSnapshot() {
+        if (readOnly) return ReadAfresh();
         Snapshot snapshot;
         ReadFile(snapshot.header, snapshot.layout, snapshot.records);
         return snapshot;
@@ -346,32 +425,115 @@ struct Table::Impl {
     // table without a second buffer of its size.
     void ReadSnapshotInPlace() { ReadFile(header, layout, records); }
 
-    // Header and layout are set only once read whole; the records may be half read on failure.
     void ReadFile(std::vector<std::uint8_t>& headerOut, dbf::Layout& layoutOut,
                   Records& recordsOut) const {
         fileio::RangeLock lock(fd, F_RDLCK, 0, 0);
         if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
+        ReadWhole(fd, headerOut, layoutOut, recordsOut);
+    }
+
+    Snapshot ReadAfresh() {
+        CloseDescriptor();
+        OpenForReading();
+        try {
+            Snapshot snapshot = ReadUnlocked(true);
+            CloseDescriptor();
+            return snapshot;
+        } catch (...) {
+            CloseDescriptor();
+            throw;
+        }
+    }
+
+    // Without a lock another copy may be writing a record while this one reads it, and may
+    // even be held up halfway (a record across two pages). A read is taken once it finds what
+    // was read before (`knownBefore`), or once the next read finds the same and, between the
+    // two, no copy held a write lock: a write caught halfway holds its lock until done, so the
+    // next read would differ. Testing for a lock takes none and holds up no one. A read that
+    // comes out malformed counts only when the next one fails alike.
+    Snapshot ReadUnlocked(bool knownBefore) const {
+        std::optional<Snapshot> last;
+        std::string lastError;
+        bool writeSeen = false;
+        auto pause = 100us;
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 1 || writeSeen) {
+                if (std::chrono::steady_clock::now() > deadline) break;
+                std::this_thread::sleep_for(pause);
+                pause = std::min<std::chrono::microseconds>(pause * 2, kLongestReadPause);
+            }
+            Snapshot now;
+            try {
+                ReadWhole(fd, now.header, now.layout, now.records);
+            } catch (const ReadBlockedError&) {
+                writeSeen = true;  // a server that enforces another copy's lock on reads
+                last.reset();
+                continue;
+            } catch (const TableError& error) {
+                if (!lastError.empty() && lastError == error.what()) throw;
+                lastError = error.what();
+                last.reset();
+                continue;
+            }
+            if ((knownBefore && now.header == header && now.records == records) ||
+                (last && !writeSeen && now.header == last->header &&
+                 now.records == last->records)) {
+                return now;
+            }
+            last = std::move(now);
+            lastError.clear();
+            writeSeen = WriteUnderWay();
+        }
+        throw TableError("Таблица " + Name() +
+                         " не прочитана: другая копия программы всё время её меняет или "
+                         "держит заблокированной. Повторите позже");
+    }
+
+    // Whether another copy holds a write lock on the file now. Where locks cannot be tested,
+    // the reads alone decide.
+    bool WriteUnderWay() const {
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        if (sys::Active().lock(fd, F_OFD_GETLK, &probe) != 0) return false;
+        return probe.l_type != F_UNLCK;
+    }
+
+    // The whole file in one read: its header, layout and records (`recordsOut` takes the file
+    // and keeps only the records). Header and layout are set only once read whole.
+    void ReadWhole(int from, std::vector<std::uint8_t>& headerOut, dbf::Layout& layoutOut,
+                   Records& recordsOut) const {
         struct stat info {};
-        if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
+        if (sys::Active().fstat(from, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
         const auto fileSize = static_cast<std::uint64_t>(info.st_size);
         CheckSize(fileSize);
+        recordsOut.clear();  // what it held is read over: a larger block is taken without a copy
+        recordsOut.resize(fileSize + kAppendRoom);
+        const ssize_t n =
+            fileio::ReadFromStart(from, recordsOut.data(), recordsOut.size(), fileSize);
+        if (n < 0 && (errno == EACCES || errno == EAGAIN) && readOnly) {
+            throw ReadBlockedError("Таблица " + Name() +
+                                   " не прочитана: её держит заблокированной другая копия");
+        }
+        if (n < 0) Fail("Не удалось прочитать таблицу", errno);
+        const auto bytes = static_cast<std::size_t>(n);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(recordsOut.data());
 
-        Snapshot snapshot;
-        snapshot.header.resize(std::min<std::uint64_t>(fileSize, dbf::kPrefixSize));
-        ReadExactly(snapshot.header.data(), snapshot.header.size(), 0);
-        if (snapshot.header.size() == dbf::kPrefixSize) {
-            const std::size_t headerLength = dbf::HeaderLengthOf(snapshot.header.data());
-            if (headerLength > dbf::kPrefixSize && headerLength <= fileSize) {
-                snapshot.header.resize(headerLength);
-                ReadExactly(snapshot.header.data() + dbf::kPrefixSize,
-                            headerLength - dbf::kPrefixSize, dbf::kPrefixSize);
+        std::size_t headerBytes = std::min(bytes, dbf::kPrefixSize);
+        if (headerBytes == dbf::kPrefixSize) {
+            const std::size_t headerLength = dbf::HeaderLengthOf(data);
+            if (headerLength > dbf::kPrefixSize && headerLength <= bytes) {
+                headerBytes = headerLength;
             }
         }
-        snapshot.layout = dbf::ParseHeader(snapshot.header, fileSize, path);
-        recordsOut.resize(snapshot.layout.recordCount * snapshot.layout.recordLength);
-        ReadExactly(recordsOut.data(), recordsOut.size(), snapshot.layout.headerLength);
-        headerOut = std::move(snapshot.header);
-        layoutOut = std::move(snapshot.layout);
+        std::vector<std::uint8_t> headerRead(data, data + headerBytes);
+        dbf::Layout layoutRead = dbf::ParseHeader(headerRead, bytes, path);
+        const std::size_t recordBytes = layoutRead.recordCount * layoutRead.recordLength;
+        std::memmove(recordsOut.data(), recordsOut.data() + layoutRead.headerLength, recordBytes);
+        recordsOut.resize(recordBytes);
+        headerOut = std::move(headerRead);
+        layoutOut = std::move(layoutRead);
     }
 
     void CheckSize(std::uint64_t bytes) const {
@@ -618,8 +780,9 @@ struct Table::Impl {
     void Pack() {
         CheckStillTheFile("не упакована");
         CheckSingleName();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (sys::Active().flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
+            if (NoLockSupport(error)) FailLock(error, TableBusy());
             RetakeSharedLock();
             if (error == EWOULDBLOCK) {
                 throw TableError("Таблицу " + Name() +
@@ -729,7 +892,7 @@ struct Table::Impl {
         if (sys::Active().fsync(out.Fd()) != 0) {
             fail("не удалось сохранить на диск временный файл", errno);
         }
-        if (::flock(out.Fd(), LOCK_SH | LOCK_NB) != 0) {
+        if (sys::Active().flock(out.Fd(), LOCK_SH | LOCK_NB) != 0) {
             fail("не удалось заблокировать временный файл", errno);
         }
         if (!out.ReplaceTarget()) {
@@ -777,9 +940,19 @@ void Table::Open(const std::string& path) {
     Impl& d = *impl_;
     d.path = path;
     d.Attach();
-    d.RemoveLeftovers();
     try {
-        d.Adopt(d.ReadSnapshot());
+        if (!d.readOnly) {
+            d.RemoveLeftovers();
+            try {
+                d.Adopt(d.ReadSnapshot());
+            } catch (const NoLocksError&) {
+                d.ReadOnlyForWantOfLocks();
+            }
+        }
+        if (d.readOnly) {
+            d.Adopt(d.ReadUnlocked(false));
+            d.CloseDescriptor();  // each later read opens the path afresh
+        }
     } catch (...) {
         d.CloseDescriptor();
         throw;

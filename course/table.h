@@ -34,11 +34,14 @@ enum class TableState { Closed, Browse, Edit, Insert };
 using OpenFunction = std::function<int(const std::string& path, int flags, unsigned mode)>;
 
 // A dBASE III table (C and N fields, text on disk in the code page its language byte names:
-// CP866, or Windows-1251 for 0xC9; UTF-8 in memory), opened shared for
-// the whole run: every open copy holds a shared lock on the file, and only Pack asks for it
-// alone. All records are read into memory at Open and Refresh. Records are addressed by their
-// 0-based position in the file. Marked (deleted) records are read and shown like live ones
-// until Pack.
+// CP866, or Windows-1251 for 0xC9; UTF-8 in memory), opened shared for the whole run. A copy
+// that can write holds a shared lock on the file, and only Pack asks for it alone; a copy that
+// can only read holds no lock and keeps no descriptor: each of its reads opens the path
+// afresh (so it lands on the file a pack put in place) and is read again until two reads agree,
+// so that a record another copy is writing meanwhile is never shown half written. All records
+// are read into memory, with one read of the whole file, at Open and Refresh. Records are
+// addressed by their 0-based position in the file. Marked (deleted) records are read and shown
+// like live ones until Pack.
 class Table {
 public:
     Table();
@@ -48,10 +51,12 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens the file shared for reading and writing; a missing file is first created with
-    // CourseFields(). A file that cannot be written is opened for reading only. Anything but a
-    // regular file, a file too large for a course table, one in another code page, or one that
-    // is not a well-formed dBASE III table of C and N fields is refused with TableError. What
-    // packs of copies that are gone left beside the file is removed.
+    // CourseFields(), unless its folder cannot be written, which reports the table missing. A
+    // file that cannot be written, or one on a file system that keeps no locks, is opened for
+    // reading only, and nothing is written beside it. Anything but a regular file, a file too
+    // large for a course table, one in another code page, or one that is not a well-formed
+    // dBASE III table of C and N fields is refused with TableError. A copy that can write
+    // removes what packs of copies that are gone left beside the file.
     void Open(const std::string& path);
     // Closes the file; an edit not yet posted is dropped.
     void Close();
@@ -119,13 +124,15 @@ public:
     // first settled as by moving; a record being inserted is dropped instead.
     void SetDeleted(bool deleted);
 
-    // Removes every marked record. Needs the file for itself: refused while another open copy
-    // holds it, and for a file with more than one hard link. Writes the packed table beside the
+    // Removes every marked record. Needs the file for itself: refused while another copy that
+    // can write has it open (copies that only read do not count), and for a file with more
+    // than one hard link. Writes the packed table beside the
     // file the path leads to (through symlinks), with its owner, group, mode and language byte,
     // and renames it over, so a failed pack leaves the old file whole. Afterwards the current
     // record is the one that was current, or the next one kept.
     void Pack();
-    // Re-reads the file (the other copies' posts and appends), keeping the current position.
+    // Re-reads the file (the other copies' posts, appends and packs), keeping the current
+    // position.
     void Refresh();
 
 private:

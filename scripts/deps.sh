@@ -1,15 +1,40 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages that one command needs and the machine lacks.
+# Usage: scripts/deps.sh SET, SET being
+#   run         building and running the program
+#   package     and building its Debian package
+#   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
+#               of course/tests/tables), the package checks, a private session bus with the
+#               accessibility bus launcher (the course pages' accessible tree)
+#   robustness  and the sanitizer and fuzz builds (clang)
+# apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6 libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
-  clang-14 libclang-rt-14-dev
-  fonts-dejavu-core xdg-utils
-  dpkg-dev file desktop-file-utils appstream util-linux
+run=(
+  cmake ninja-build g++
+  qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libgl-dev
+  fonts-dejavu-core qt6-translations-l10n xdg-utils
 )
+# cpack finds the program's libraries with dpkg-shlibdeps and tells executables by file.
+package=(dpkg-dev file)
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
+  desktop-file-utils appstream lintian
+  dbus-daemon dbus-bin at-spi2-core
+)
+robustness=(clang-14 libclang-rt-14-dev)
+
+case ${1:-} in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
+  robustness) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${robustness[@]}") ;;
+  *)
+    echo "Использование: scripts/deps.sh run|package|test|robustness" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,8 +43,39 @@ for package in "${packages[@]}"; do
 done
 (( ${#missing[@]} == 0 )) && exit 0
 
-echo "Устанавливаются недостающие пакеты: ${missing[*]}"
-sudo=()
-(( EUID == 0 )) || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if (( EUID == 0 )); then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+  echo "Пакеты ставит root: sudo может спросить ваш пароль."
+else
+  cat >&2 <<MSG
+Не хватает пакетов Debian: ${missing[*]}
+Ставить пакеты может только root, а программы sudo в системе нет. Либо запустите эту же команду
+от имени root (например, su - и затем команду из папки с исходниками), либо установите sudo и
+дайте себе право им пользоваться, после чего войдите в систему заново:
+  su -c 'apt-get install sudo && adduser $(id -un) sudo'
+MSG
+  exit 1
+fi
+
+mkdir -p build/logs
+log=$PWD/build/logs/apt.log
+echo "Не хватает пакетов: ${#missing[@]} (${missing[*]}); вывод apt и dpkg — в $log"
+# step DESCRIPTION COMMAND...: one line on the terminal, the output into the log.
+step() {
+  local what=$1
+  shift
+  echo "  $what"
+  echo "== $what: $*" >>"$log"
+  "$@" >>"$log" 2>&1 || {
+    tail -n 20 "$log" >&2
+    echo "Не удалось: $what. Весь вывод: $log" >&2
+    exit 1
+  }
+}
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0)
+step "обновление списков пакетов" "${apt_get[@]}" update
+step "загрузка пакетов" "${apt_get[@]}" install --no-install-recommends --download-only "${missing[@]}"
+step "установка пакетов" "${apt_get[@]}" install --no-install-recommends "${missing[@]}"
+echo "Пакеты установлены."

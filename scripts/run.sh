@@ -1,10 +1,12 @@
 #!/bin/bash
-# Installs what is missing, builds, and starts the program on its demo course.
+# Installs what the program needs and is missing, builds the program alone, and starts it on its
+# demo course. Arguments go to the program, e.g. scripts/run.sh --simulated-stand
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-scripts/build.sh
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+scripts/deps.sh run
+scripts/build.sh --program
+# A platform named in QT_QPA_PLATFORM (offscreen, vnc) is the program's to check.
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
   cat >&2 <<'MSG'
 Нет графического дисплея: окно программы показать негде.
 Программа собрана в build/velorna. Чтобы запустить её без дисплея, на виртуальном экране:

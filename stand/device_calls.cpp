@@ -1,13 +1,17 @@
 #include "stand/device_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace stand {
 namespace {
@@ -46,6 +50,26 @@ public:
             if (*it == name) return true;
         }
         return false;
+    }
+    std::vector<std::string> ListFolder(const std::string& path) override {
+        std::vector<std::string> names;
+        const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), &::closedir);
+        if (!folder) return names;
+        while (const dirent* entry = ::readdir(folder.get())) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        return names;
+    }
+    std::string ResolvePath(const std::string& path) override {
+        char resolved[PATH_MAX];
+        return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+    }
+    std::string ReadLine(const std::string& path) override {
+        std::ifstream file(path);
+        std::string line;
+        std::getline(file, line);
+        return line;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace stand {
 
@@ -20,6 +21,12 @@ public:
     virtual int MakeRaw(int fd) = 0;
     // Whether the kernel writes its console to this terminal device.
     virtual bool IsSystemConsole(const std::string& device) = 0;
+    // The names in a folder, unsorted; none when it cannot be read.
+    virtual std::vector<std::string> ListFolder(const std::string& path) = 0;
+    // The path with every link followed; empty when it leads nowhere.
+    virtual std::string ResolvePath(const std::string& path) = 0;
+    // The first line of a small text file such as a sysfs attribute; empty when there is none.
+    virtual std::string ReadLine(const std::string& path) = 0;
 };
 
 // The real calls of this machine.

@@ -59,7 +59,7 @@ void ParportLpt::Out32(int port, int value) {
         case kLptControl: {
             WriteRegister(PPWCONTROL, value & kControlLines);
             int reverse = (value & kDirection) ? 1 : 0;
-            if (calls_.Ioctl(fd_, PPDATADIR, &reverse) >= 0) reverse_ = reverse != 0;
+            if (Checked(calls_.Ioctl(fd_, PPDATADIR, &reverse)) >= 0) reverse_ = reverse != 0;
             return;
         }
     }
@@ -68,12 +68,17 @@ void ParportLpt::Out32(int port, int value) {
 
 int ParportLpt::ReadRegister(unsigned long request) {
     unsigned char byte = 0;
-    return calls_.Ioctl(fd_, request, &byte) < 0 ? 0 : byte;
+    return Checked(calls_.Ioctl(fd_, request, &byte)) < 0 ? 0 : byte;
 }
 
 void ParportLpt::WriteRegister(unsigned long request, int value) {
     unsigned char byte = static_cast<unsigned char>(value);
-    calls_.Ioctl(fd_, request, &byte);
+    Checked(calls_.Ioctl(fd_, request, &byte));
+}
+
+int ParportLpt::Checked(int result) {
+    if (result < 0 && lost_ == 0 && NoHardware(-result)) lost_ = -result;
+    return result;
 }
 
 }  // namespace stand

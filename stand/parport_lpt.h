@@ -22,7 +22,12 @@ public:
     int Inp32(int port) override;
     void Out32(int port, int value) override;
 
+    // The errno with which the device went away, 0 while it answers.
+    int Lost() const { return lost_; }
+
 private:
+    // Notes a failed call; returns its result.
+    int Checked(int result);
     int ReadRegister(unsigned long request);
     void WriteRegister(unsigned long request, int value);
 
@@ -30,6 +35,7 @@ private:
     std::string device_;
     int fd_ = -1;
     bool reverse_ = false;
+    int lost_ = 0;
 };
 
 }  // namespace stand

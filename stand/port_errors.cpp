@@ -1,5 +1,6 @@
 #include "stand/port_errors.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -10,5 +11,7 @@ std::invalid_argument ForeignPort(int port) {
     std::snprintf(address, sizeof address, "0x%X", static_cast<unsigned>(port));
     return std::invalid_argument(std::string("Порт ") + address + " не принадлежит стенду");
 }
+
+bool NoHardware(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
 }  // namespace stand

@@ -66,15 +66,15 @@ void SerialCom::Out32(int port, int value) {
     switch (port) {
         case kComData: {
             const unsigned char byte = static_cast<unsigned char>(value);
-            calls_.Write(fd_, &byte, 1);
+            Checked(calls_.Write(fd_, &byte, 1));
             return;
         }
         case kComModemControl: {
             // Only DTR and RTS are touched: the driver's own bits (OUT2 gates the interrupt) stay.
             int on = Bit(value, kDtrBit, TIOCM_DTR) | Bit(value, kRtsBit, TIOCM_RTS);
             int off = (TIOCM_DTR | TIOCM_RTS) & ~on;
-            if (on != 0) calls_.Ioctl(fd_, TIOCMBIS, &on);
-            if (off != 0) calls_.Ioctl(fd_, TIOCMBIC, &off);
+            if (on != 0) Checked(calls_.Ioctl(fd_, TIOCMBIS, &on));
+            if (off != 0) Checked(calls_.Ioctl(fd_, TIOCMBIC, &off));
             return;
         }
         case kComModemStatus:
@@ -85,17 +85,24 @@ void SerialCom::Out32(int port, int value) {
 
 int SerialCom::ModemLines() {
     int lines = 0;
-    return calls_.Ioctl(fd_, TIOCMGET, &lines) < 0 ? 0 : lines;
+    return Checked(calls_.Ioctl(fd_, TIOCMGET, &lines)) < 0 ? 0 : lines;
 }
 
 int SerialCom::LastReceived() {
     unsigned char buffer[64];
     long count;
-    while ((count = calls_.Read(fd_, buffer, sizeof buffer)) > 0) {
+    while ((count = Checked(calls_.Read(fd_, buffer, sizeof buffer))) > 0) {
         lastReceived_ = buffer[count - 1];
         if (count < static_cast<long>(sizeof buffer)) break;
     }
     return lastReceived_;
+}
+
+long SerialCom::Checked(long result) {
+    if (result < 0 && lost_ == 0 && NoHardware(static_cast<int>(-result))) {
+        lost_ = static_cast<int>(-result);
+    }
+    return result;
 }
 
 }  // namespace stand

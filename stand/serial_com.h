@@ -27,14 +27,20 @@ public:
     int Inp32(int port) override;
     void Out32(int port, int value) override;
 
+    // The errno with which the device went away (an adapter pulled out), 0 while it answers.
+    int Lost() const { return lost_; }
+
 private:
     int ModemLines();
     int LastReceived();
+    // Notes a failed call; returns its result.
+    long Checked(long result);
 
     DeviceCalls& calls_;
     std::string device_;
     int fd_ = -1;
     int lastReceived_ = 0;
+    int lost_ = 0;
 };
 
 }  // namespace stand

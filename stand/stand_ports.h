@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,9 @@
 #include "stand/port_access.h"
 
 namespace stand {
+
+class ParportLpt;
+class SerialCom;
 
 inline constexpr const char* kLptDevice = "/dev/parport0";
 inline constexpr const char* kComDevice = "/dev/ttyS0";
@@ -20,41 +24,65 @@ struct PortStatus {
     std::string port;    // "LPT1", "COM1"
     std::string device;  // the device tried for the port
     Backend backend = Backend::kSimulated;
-    bool forced = false;  // the simulated stand was asked for on the command line
-    bool tried = false;   // an open of the device was attempted
-    int error = 0;        // errno of the failed open or kSystemConsole, 0 when none
+    bool forced = false;     // the simulated stand was asked for on the command line
+    bool chosen = false;     // the device was named on the command line
+    bool tried = false;      // an open of the device was attempted
+    int error = 0;           // errno of the failed open or kSystemConsole, 0 when none
+    bool usb = false;        // the device is a USB serial adapter
+    std::string adapter;     // the adapter's product name, where the system says
+    bool noAdapter = false;  // the computer's port could not serve and no adapter was found
+    bool lost = false;       // the device stopped answering while in use (error says how)
 };
 
 // One line for the panel, in Russian: which backend drives the port and, when an existing device
 // could not be used, why.
 std::string DescribeStatus(const PortStatus& status);
 
+// The devices behind the stand's ports for this run; an empty name leaves the choice to the
+// stand.
+struct StandDevices {
+    std::string lpt;
+    std::string com;
+};
+
 // The six stand registers, each port served by its device once that is open and by the
-// simulated stand with its loopback plug until then.
+// simulated stand with its loopback plug until then. COM1 is the computer's serial port or,
+// where that cannot serve, the first USB serial adapter present.
 class StandPorts final : public PortAccess {
 public:
-    StandPorts(DeviceCalls& calls, bool simulatedOnly);
+    StandPorts(DeviceCalls& calls, bool simulatedOnly, StandDevices devices = {});
     ~StandPorts() override;
 
     // Opens each device not yet held (never when the simulated stand is forced); a device once
-    // open is kept for the rest of the run.
+    // open is kept until it stops answering.
     void OpenDevices();
 
     const PortStatus& Lpt() const { return lptStatus_; }
     const PortStatus& Com() const { return comStatus_; }
+    // Called when a device stops answering and the simulated stand takes its place.
+    void OnStatusChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
     int Inp32(int port) override;
     void Out32(int port, int value) override;
 
 private:
+    void OpenLpt();
+    void OpenCom();
+    bool TryCom(const std::string& device, bool usb, const std::string& adapter);
     PortAccess& Route(int port);
+    // Replaces a device that stopped answering by the simulated stand.
+    void DropLostDevices();
 
     DeviceCalls& calls_;
     bool simulatedOnly_;
+    StandDevices devices_;
     std::unique_ptr<PortAccess> lpt_;
     std::unique_ptr<PortAccess> com_;
+    ParportLpt* lptDevice_ = nullptr;  // lpt_ while a device serves it
+    SerialCom* comDevice_ = nullptr;   // com_ while a device serves it
     PortStatus lptStatus_;
     PortStatus comStatus_;
+    std::function<void()> changed_;
 };
 
 }  // namespace stand

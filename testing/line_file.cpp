@@ -56,8 +56,10 @@ int CreateSibling(const std::filesystem::path& target, std::filesystem::path& si
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = FolderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        sibling = folder / ("." + target.filename().string() + ".saving." +
-                            std::to_string(::getpid()) + "." + std::to_string(counter++));
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".saving." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        sibling = folder / name;
         const int fd =
             sys::Active().open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

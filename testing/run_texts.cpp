@@ -21,7 +21,9 @@ std::string ScoreWord(int total) {
 }
 
 std::string ClockField(int value) {
-    return (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = value >= 0 && value < 10 ? "0" : "";
+    text += std::to_string(value);
+    return text;
 }
 
 double DurationMinutes(const std::string& text, std::string_view decimal_separator) {

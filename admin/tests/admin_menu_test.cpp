@@ -33,7 +33,7 @@ protected:
         }
         table.Close();
 
-        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true});
+        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true, {}, {}});
         form4_ = std::make_unique<TForm4>(window_->courseTable(), window_.get());
         form7_ = std::make_unique<TForm7>(window_.get());
         window_->setDialogs({nullptr, nullptr, form4_.get(), nullptr, form7_.get(), nullptr});

@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             table_.Append();
             table_.SetField("abs_ind", std::to_string(i));
-            table_.SetField("teory", "t" + std::to_string(i));
+            table_.SetField("teory", std::string("t").append(std::to_string(i)));
             table_.Post();
         }
         table_.First();

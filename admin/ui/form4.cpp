@@ -27,6 +27,7 @@ TForm4::TForm4(course::Table& table, QWidget* parent)
     model_ = new TopicModel(editor_, this);
     TzGrid1 = new TopicGrid(model_, this);
     TzGrid1->setObjectName(QStringLiteral("TzGrid1"));
+    TzGrid1->setAccessibleName(QStringLiteral("Темы учебника"));
     TzGrid1->setMinimumSize(200, 100);
     QPalette palette = TzGrid1->palette();
     palette.setColor(QPalette::Base, Qt::white);

@@ -86,6 +86,7 @@ TForm7::TForm7(QWidget* parent)
 
 void TForm7::createMenu() {
     auto* menuBar = new QMenuBar(this);
+    menuBar->setAccessibleName(QStringLiteral("Меню редактора"));
     QMenu* N1 = menuBar->addMenu(QStringLiteral("Файл"));
     N1->setObjectName(QStringLiteral("N1"));
     const auto item = [&](const char* name, const QString& caption, const QKeySequence& shortcut,
@@ -114,6 +115,7 @@ void TForm7::createFields(QWidget* area) {
 
     Memo1 = new QuestionBox(area);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Текст вопроса"));
     Memo1->setGeometry(8, 26, 585, 129);
 
     label(QStringLiteral(" Ответы:"), {4, 162, 80, 18}, area)->setObjectName("Label3");
@@ -130,6 +132,9 @@ void TForm7::createFields(QWidget* area) {
         bal[index] = new QLineEdit(area);
         bal[index]->setObjectName(QStringLiteral("bal%1").arg(k + 1));
         bal[index]->setGeometry(791, y, 49, 24);
+        const QString letter = QString::fromLatin1(letters[k]).chopped(1);
+        otvet[index]->setAccessibleName(QStringLiteral("Ответ ") + letter);
+        bal[index]->setAccessibleName(QStringLiteral("Баллы за ответ ") + letter);
     }
 }
 

@@ -87,6 +87,7 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
         auto* button = new QToolButton(this);
         button->setIcon(glyph(which));
         button->setToolTip(QString::fromUtf8(hints[i]));
+        button->setAccessibleName(button->toolTip());
         button->setFixedSize(24, 25);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, [this, which] { emit clicked(which); });

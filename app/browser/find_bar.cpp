@@ -14,9 +14,11 @@
 
 namespace {
 
-QToolButton* addButton(QHBoxLayout* layout, QWidget* parent, int picture, const QString& tip) {
+QToolButton* addButton(QHBoxLayout* layout, QWidget* parent, int picture, const QString& name,
+                       const QString& tip) {
     auto* button = new QToolButton(parent);
     button->setIcon(image_list::icon(picture));
+    button->setAccessibleName(name);
     button->setToolTip(tip);
     button->setAutoRaise(true);
     layout->addWidget(button);
@@ -37,14 +39,18 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent)
     layout->addWidget(caption);
     field_->setObjectName(QStringLiteral("FindField"));
     field_->setClearButtonEnabled(true);
+    for (auto* clear : field_->findChildren<QToolButton*>()) {
+        clear->setAccessibleName(QStringLiteral("Очистить поле поиска"));
+    }
     field_->setMinimumWidth(220);
     field_->installEventFilter(this);
     caption->setBuddy(field_);
     layout->addWidget(field_);
-    previous_ = addButton(layout, this, image_list::kFindPrevious,
-                          QStringLiteral("Предыдущее совпадение (Shift+Enter)"));
+    previous_ =
+        addButton(layout, this, image_list::kFindPrevious, QStringLiteral("Предыдущее совпадение"),
+                  QStringLiteral("Предыдущее совпадение (Shift+Enter)"));
     previous_->setObjectName(QStringLiteral("FindPrevious"));
-    next_ = addButton(layout, this, image_list::kFindNext,
+    next_ = addButton(layout, this, image_list::kFindNext, QStringLiteral("Следующее совпадение"),
                       QStringLiteral("Следующее совпадение (Enter)"));
     next_->setObjectName(QStringLiteral("FindNext"));
     result_->setObjectName(QStringLiteral("FindResult"));
@@ -52,7 +58,8 @@ FindBar::FindBar(QWebEngineView* view, QWidget* parent)
     layout->addWidget(result_);
     layout->addStretch(1);
     QToolButton* close =
-        addButton(layout, this, image_list::kFindClose, QStringLiteral("Закрыть (Esc)"));
+        addButton(layout, this, image_list::kFindClose, QStringLiteral("Закрыть поиск"),
+                  QStringLiteral("Закрыть (Esc)"));
 
     connect(field_, &QLineEdit::textChanged, this, [this] { find({}); });
     connect(next_, &QToolButton::clicked, this, [this] { find({}); });

@@ -23,6 +23,13 @@ public:
                         parent);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
+    Answer confirmExit(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        parent);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
     Answer askSave(QWidget* parent, const QString& title, const QString& text) override {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
         const SavePromptButtons buttons = addSavePromptButtons(box);

@@ -19,6 +19,9 @@ public:
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
     // Question with OK and Cancel.
     virtual Answer confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The question before leaving: buttons named "OK" and "Cancel" in every language, as its
+    // text refers to them by these names.
+    virtual Answer confirmExit(QWidget* parent, const QString& title, const QString& text) = 0;
     // Warning with No, OK and Cancel in that order.
     virtual Answer askSave(QWidget* parent, const QString& title, const QString& text) = 0;
     // An empty string when cancelled.

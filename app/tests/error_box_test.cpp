@@ -12,6 +12,7 @@
 namespace {
 
 struct FullStopCase {
+    const char* name;
     const char* message;
     const char* shown;
 };
@@ -25,13 +26,15 @@ TEST_P(ErrorBoxText, AddsAFullStopUnlessTheMessageEndsAtOrBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxText,
-    ::testing::Values(FullStopCase{"Файл не найден", "Файл не найден."},
-                      FullStopCase{"Готово.", "Готово."},
-                      FullStopCase{"Ошибка!", "Ошибка!"},        // '!' sorts before '.'
-                      FullStopCase{"Строка (7)", "Строка (7)"},  // ')' too
-                      FullStopCase{"a-", "a-"}, FullStopCase{"value 5", "value 5."},
-                      FullStopCase{"Path /tmp/", "Path /tmp/."},  // '/' sorts after '.'
-                      FullStopCase{"", "."}));
+    ::testing::Values(FullStopCase{"Letter", "Файл не найден", "Файл не найден."},
+                      FullStopCase{"FullStop", "Готово.", "Готово."},
+                      FullStopCase{"Exclamation", "Ошибка!", "Ошибка!"},    // '!' sorts before '.'
+                      FullStopCase{"Bracket", "Строка (7)", "Строка (7)"},  // ')' too
+                      FullStopCase{"Hyphen", "a-", "a-"},
+                      FullStopCase{"Digit", "value 5", "value 5."},
+                      FullStopCase{"Slash", "Path /tmp/", "Path /tmp/."},  // '/' sorts after '.'
+                      FullStopCase{"Empty", "", "."}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GuardedHandler, ShowsTheEscapedErrorInTheStandardBoxAndGoesOn) {
     shell::testing::ScriptedDialogsGuard dialogs;

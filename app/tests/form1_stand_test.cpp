@@ -6,6 +6,8 @@
 
 #include "app/browser/browser.h"
 #include "app/form1.h"
+#include "app/logic/command_line.h"
+#include "app/project1.h"
 #include "app/shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
@@ -31,7 +33,11 @@ protected:
             table.SetField("Stend", titles[index]);
             table.Post();
         }
-        window_ = std::make_unique<TForm1>(MainWindowOptions{folder_.path(), true});
+        openWindow(MainWindowOptions{folder_.path(), true, {}, {}});
+    }
+
+    void openWindow(MainWindowOptions options) {
+        window_ = std::make_unique<TForm1>(std::move(options));
         window_->show();
     }
 
@@ -71,6 +77,23 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
     EXPECT_EQ(window_->standPorts().Inp32(stand::kComModemControl), 0x03);
     EXPECT_TRUE(window_->panelLPT()->PortInfo->text().contains("--simulated-stand"));
     EXPECT_TRUE(window_->panelCOM()->PortInfo->text().startsWith("COM1: "));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+// The devices named on the command line are the only ones the stand tries; these paths hold
+// none.
+TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
+    const QString com = folder_.path() + QStringLiteral("no-com");
+    const QString lpt = folder_.path() + QStringLiteral("no-lpt");
+    const logic::ParsedCommandLine parsed =
+        logic::ParseCommandLine({"--com=" + shell::fromQ(com), "--lpt", shell::fromQ(lpt)});
+    ASSERT_EQ(parsed.error, "");
+    openWindow(MainWindowOptionsFrom(parsed.line, folder_.path()));
+    enterStand();
+    EXPECT_EQ(window_->panelCOM()->PortInfo->text(),
+              QStringLiteral("COM1: имитация стенда с заглушкой (устройства %1 нет)").arg(com));
+    EXPECT_EQ(window_->panelLPT()->PortInfo->text(),
+              QStringLiteral("LPT1: имитация стенда с заглушкой (устройства %1 нет)").arg(lpt));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 

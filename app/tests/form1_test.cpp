@@ -55,7 +55,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> makeWindow() {
-        auto window = std::make_unique<TForm1>(MainWindowOptions{programDir_, true});
+        auto window = std::make_unique<TForm1>(MainWindowOptions{programDir_, true, {}, {}});
         window->show();
         return window;
     }
@@ -105,6 +105,27 @@ TEST_F(MainWindowTest, SectionCommandRefillsTheTreeAndKeepsThePage) {
     EXPECT_EQ(topTitles(window->treeView()),
               (QStringList{QStringLiteral("Работа 1"), QStringLiteral("Работа 2")}));
     EXPECT_EQ(QUrl(window->browser()->currentAddress()), start);
+}
+
+TEST_F(MainWindowTest, ChoosingASectionAgainShowsWhatAnotherCopyChanged) {
+    auto window = makeWindow();
+    {
+        // The teacher's copy of the program, on the same table.
+        course::Table teacher;
+        teacher.Open(folder_.tablePath());
+        teacher.Edit();
+        teacher.SetField("teory", "Введение в курс");
+        teacher.Post();
+        teacher.Append();
+        teacher.SetField("abs_ind", "3");
+        teacher.SetField("teory", "Заключение");
+        teacher.Post();
+    }
+    EXPECT_EQ(window->treeView()->topLevelItem(0)->text(0), QStringLiteral("Введение"));
+    menuAction(*window, QStringLiteral("Теоретический материал"))->trigger();
+    EXPECT_EQ(topTitles(window->treeView()),
+              (QStringList{QStringLiteral("Введение в курс"), QStringLiteral("Параллельный порт"),
+                           QStringLiteral("Заключение")}));
 }
 
 TEST_F(MainWindowTest, SelectingANodeOpensItsPageJoinedWithTheProgramFolder) {

@@ -285,7 +285,10 @@ TEST_P(ImageListTest, PictureIsSharpAtNormalAndHighScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolBarNumbers, ImageListTest,
-                         ::testing::Values(0, 1, 3, 5, 9, 53, 58, 62, 65, 81, 85));
+                         ::testing::Values(0, 1, 3, 5, 9, 53, 58, 62, 65, 81, 85),
+                         [](const auto& param) {
+                             return std::string("Picture").append(std::to_string(param.param));
+                         });
 
 TEST(ImageListNumbers, AnUnknownNumberGivesNoPicture) {
     EXPECT_TRUE(image_list::icon(2).isNull());

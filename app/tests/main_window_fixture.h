@@ -104,7 +104,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> makeWindow() {
-        auto window = std::make_unique<TForm1>(MainWindowOptions{programDir_, true});
+        auto window = std::make_unique<TForm1>(MainWindowOptions{programDir_, true, {}, {}});
         window->setExternalBrowser(
             std::make_unique<RecordingBrowser>(externallyOpened_, failLaunch_));
         window->show();

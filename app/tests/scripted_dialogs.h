@@ -12,7 +12,8 @@ namespace shell::testing {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "error", "information", "confirm", "askSave", "openFile", "saveFile"
+        QString kind;  // "error", "information", "confirm", "confirmExit", "askSave", "openFile",
+                       // "saveFile"
         QString title;
         QString text;
     };
@@ -29,6 +30,10 @@ public:
     }
     Answer confirm(QWidget*, const QString& title, const QString& text) override {
         shown.push_back({"confirm", title, text});
+        return next(answers, Answer::Cancel);
+    }
+    Answer confirmExit(QWidget*, const QString& title, const QString& text) override {
+        shown.push_back({"confirmExit", title, text});
         return next(answers, Answer::Cancel);
     }
     Answer askSave(QWidget*, const QString& title, const QString& text) override {

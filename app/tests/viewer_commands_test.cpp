@@ -15,6 +15,7 @@ using viewer_testing::writeFile;
 class ViewerCommandsTest : public MainWindowFixture {};
 
 struct CommandCase {
+    const char* testName;
     const char* name;  // tool button, or the drop-down item's caption
     bool isButton;
     bool reported;  // whether an error of the call reaches the error box
@@ -45,16 +46,18 @@ TEST_P(ViewerCommandErrorsTest, SwallowsOrReportsTheErrorOfTheCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandTable, ViewerCommandErrorsTest,
-                         ::testing::Values(CommandCase{"ToolButton6", true, false},  // "Назад"
-                                           CommandCase{"ToolButton3", true, false},  // "Вперед"
-                                           CommandCase{"ToolButton1", true, true},  // "Обновить"
-                                           CommandCase{"Сохранить как...", false, false},
-                                           CommandCase{"Печать...", false, false},
-                                           CommandCase{"Предварительный просмотр", false, false},
-                                           CommandCase{"Отменить", false, false},
-                                           CommandCase{"Вырезать", false, false},
-                                           CommandCase{"Копировать", false, false},
-                                           CommandCase{"Вставить", false, false}));
+                         ::testing::Values(CommandCase{"Back", "ToolButton6", true, false},
+                                           CommandCase{"Forward", "ToolButton3", true, false},
+                                           CommandCase{"Refresh", "ToolButton1", true, true},
+                                           CommandCase{"SaveAs", "Сохранить как...", false, false},
+                                           CommandCase{"Print", "Печать...", false, false},
+                                           CommandCase{"Preview", "Предварительный просмотр", false,
+                                                       false},
+                                           CommandCase{"Undo", "Отменить", false, false},
+                                           CommandCase{"Cut", "Вырезать", false, false},
+                                           CommandCase{"Copy", "Копировать", false, false},
+                                           CommandCase{"Paste", "Вставить", false, false}),
+                         [](const auto& param) { return std::string(param.param.testName); });
 
 TEST_F(ViewerCommandsTest, BackRightAfterStartDoesNothingThenBackAndForwardMoveInHistory) {
     auto window = makeWindow();

@@ -145,7 +145,7 @@ TEST(TableOpenFailure, AFolderIsNoTable) {
     }
 }
 
-TEST(TableOpenFailure, ATableThatCannotBeCreatedIsNamed) {
+TEST(TableOpenFailure, ATableInAFolderThatIsNotThereIsReportedMissing) {
     ScratchFolder folder;
     const std::string path = folder.Path("missing/table.dbf");
     Table table;
@@ -153,8 +153,9 @@ TEST(TableOpenFailure, ATableThatCannotBeCreatedIsNamed) {
         table.Open(path);
         FAIL();
     } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Не удалось создать таблицу «" + path + "»: нет такого файла или папки");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Таблица курса «" + path + "» не найдена: нет папки «" + folder.Path("missing/") + "»");
     }
     EXPECT_FALSE(table.IsOpen());
 }

@@ -182,6 +182,7 @@ TEST_F(TableWriting, EditOnAnEmptyTableAppends) {
 }
 
 struct RefusedValue {
+    const char* name;
     const char* field;
     std::string text;
     std::string message;
@@ -210,18 +211,21 @@ TEST_P(TableValueRefusal, LeavesTheBufferAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Values, TableValueRefusal,
     ::testing::Values(
-        RefusedValue{"teory", std::string(31, 'x'),
+        RefusedValue{"TextTooLong", "teory", std::string(31, 'x'),
                      "Текст поля «TEORY» не помещается: поле вмещает знаков не больше 30, а в "
                      "тексте их 31"},
-        RefusedValue{"teory", "5 €",
+        RefusedValue{"OutsideCp866", "teory", "5 €",
                      "Поле «TEORY»: Символ «€» (U+20AC) нельзя записать в кодировке CP866"},
-        RefusedValue{"abs_ind", "пять", "«пять» — не число; поле «ABS_IND» принимает только числа"},
-        RefusedValue{"abs_ind", "1000",
+        RefusedValue{"NotANumber", "abs_ind", "пять",
+                     "«пять» — не число; поле «ABS_IND» принимает только числа"},
+        RefusedValue{"NumberTooWide", "abs_ind", "1000",
                      "Число 1000 не помещается в поле «ABS_IND» (ширина поля: 3)"},
-        RefusedValue{"abs_ind", "-100",
+        RefusedValue{"NegativeTooWide", "abs_ind", "-100",
                      "Число -100 не помещается в поле «ABS_IND» (ширина поля: 3)"},
-        RefusedValue{"abs_ind", "1.5", "Поле «ABS_IND» принимает только целые числа"},
-        RefusedValue{"abs_ind", "1 2", "«1 2» — не число; поле «ABS_IND» принимает только числа"}));
+        RefusedValue{"Fraction", "abs_ind", "1.5", "Поле «ABS_IND» принимает только целые числа"},
+        RefusedValue{"TwoNumbers", "abs_ind", "1 2",
+                     "«1 2» — не число; поле «ABS_IND» принимает только числа"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TableWriting, NumbersAreStoredInTheirCanonicalForm) {
     table.Open(path);

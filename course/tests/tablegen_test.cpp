@@ -55,7 +55,7 @@ TEST(Tablegen, ABadSourceLeavesNoTable) {
     const std::string target = folder.Path("table.dbf");
     for (const std::string& bad :
          {kHeaderLine + "x\t0\tnot a number\n", std::string("abs_ind\ttheory\n"),
-          kHeaderLine + std::string(14, '\t') + "\n", kHeaderLine + "0\t0\tцена €\n"}) {
+          std::string(kHeaderLine).append(14, '\t').append("\n"), kHeaderLine + "0\t0\tцена €\n"}) {
         const std::string source = folder.Write("table.tsv", bad);
         EXPECT_EQ(RunTablegen(source, target), 1) << bad;
         EXPECT_FALSE(std::filesystem::exists(target)) << bad;

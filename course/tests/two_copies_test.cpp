@@ -1,5 +1,5 @@
 // Two running copies of the program on one course table, as real processes: a teacher editing
-// while a student reads, or two teachers at once.
+// while another copy reads, or two teachers at once.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -81,7 +81,11 @@ void AppendTheory(Table& table, const std::string& title) {
 }
 
 std::string Title(int writer, int step) {
-    return "w" + std::to_string(writer) + "-" + std::to_string(step);
+    std::string title = "w";
+    title += std::to_string(writer);
+    title += '-';
+    title += std::to_string(step);
+    return title;
 }
 
 // Both copies at once append rows and edit the rows each owns among the first ones.
@@ -166,7 +170,9 @@ TEST(TwoCopies, RefreshShowsWhatTheOtherCopyPostedAndAppended) {
     EXPECT_TRUE(reader.Deleted(1));
 }
 
-TEST(TwoCopies, PackIsRefusedWhileTheOtherCopyHasTheTableOpen) {
+// Between copies that can write, as before; one that only reads holds nothing back (readers_test,
+// classroom_test).
+TEST(TwoCopies, PackIsRefusedWhileAnotherCopyThatCanWriteHasTheTableOpen) {
     ScratchFolder folder;
     const std::string path = folder.Path("table.dbf");
     Table teacher;
@@ -174,12 +180,12 @@ TEST(TwoCopies, PackIsRefusedWhileTheOtherCopyHasTheTableOpen) {
     AppendTheory(teacher, "kept");
     AppendTheory(teacher, "marked");
     teacher.SetDeleted(true);
-    OtherCopy student([&](OtherCopy& self) {
+    OtherCopy otherTeacher([&](OtherCopy& self) {
         Table table;
         table.Open(path);
         self.Step();  // holds the table open until told to close
     });
-    student.WaitForStep();
+    otherTeacher.WaitForStep();
     const std::string before = ReadAll(path);
     try {
         teacher.Pack();
@@ -191,8 +197,8 @@ TEST(TwoCopies, PackIsRefusedWhileTheOtherCopyHasTheTableOpen) {
                       "Закройте другую копию и повторите");
     }
     EXPECT_EQ(ReadAll(path), before);
-    student.Go();
-    ASSERT_EQ(student.Wait(), 0);
+    otherTeacher.Go();
+    ASSERT_EQ(otherTeacher.Wait(), 0);
     teacher.Pack();
     EXPECT_EQ(teacher.RecordCount(), 1u);
     EXPECT_EQ(teacher.AsString(0u, 2), "kept");

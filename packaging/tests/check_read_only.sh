@@ -21,8 +21,15 @@ cp "$probe" "$tmp/course_probe"
 probe=$tmp/course_probe
 mkdir "$tmp/home"
 chown "$user:$group" "$tmp/home"
-cp -a "$work/root/opt/velorna" "$tmp/student"
-cp -a "$work/root/opt/velorna" "$tmp/teacher"
+# A program folder as installed, with the pristine table in its course folder.
+program_folder() {
+  mkdir "$1"
+  cp -a "$work/root/usr/lib/velorna/velorna" "$1/"
+  cp -a "$work/root/usr/share/velorna/Info" "$1/Info"
+  cp --remove-destination -a "$work/root/usr/share/velorna/table.dbf" "$1/Info/table.dbf"
+}
+program_folder "$tmp/student"
+program_folder "$tmp/teacher"
 chown -R "$user:$group" "$tmp/teacher/Info"
 
 # Student: the course as installed.
@@ -38,14 +45,14 @@ expect "$out" '^edit: refused: .*только для чтения' "the edit was
 expect "$out" '^pack: refused: .*только для чтения' "the pack was not refused as read-only"
 [[ $(sha256sum <"$table") == "$before" ]] || fail "the read-only table changed"
 start_program "$tmp/student.log" "${as_user[@]}" env -C / HOME="$tmp/home" "$tmp/student/velorna" --simulated-stand
-mode=$(table_open_mode "$table")
-[[ $mode == read-only ]] || { cat "$tmp/student.log" >&2; fail "the program holds the student's table $mode"; }
+held=$(table_held_writable "$table" 5)
+[[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program: $held"; }
 stop_program
 
 # Root on a read-only medium: the course bind-mounted read-only in a mount namespace of its own,
 # which goes away with the probe.
 if unshare --mount --propagation private true 2>/dev/null; then
-  cp -a "$work/root/opt/velorna" "$tmp/medium"
+  program_folder "$tmp/medium"
   table=$tmp/medium/Info/table.dbf
   before=$(sha256sum <"$table")
   out=$(cd / && unshare --mount --propagation private sh -c \

@@ -45,3 +45,20 @@ table_open_mode() {
   done
   echo "not opened"
 }
+
+# table_held_writable TABLE SECONDS: watches the program for SECONDS and prints "read-write" when
+# it holds TABLE open for writing at any moment, "exited" when it ends, else "no". A copy that
+# only reads opens the table for each read and keeps no descriptor of it between reads.
+table_held_writable() {
+  local table=$1 fd flags
+  for _ in $(seq $(( $2 * 10 ))); do
+    kill -0 "$program_pid" 2>/dev/null || { echo exited; return; }
+    for fd in /proc/"$program_pid"/fd/*; do
+      [[ $(readlink "$fd" 2>/dev/null) == "$table" ]] || continue
+      flags=$(awk '/^flags:/ { print $2 }' /proc/"$program_pid"/fdinfo/"${fd##*/}" 2>/dev/null)
+      [[ -n $flags ]] && (( (8#$flags & 3) != 0 )) && { echo read-write; return; }
+    done
+    sleep 0.1
+  done
+  echo no
+}

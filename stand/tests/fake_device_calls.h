@@ -82,6 +82,19 @@ public:
         return static_cast<long>(size);
     }
     bool IsSystemConsole(const std::string& device) override { return consoles.count(device) != 0; }
+    std::vector<std::string> ListFolder(const std::string& path) override {
+        const auto folder = folders.find(path);
+        return folder == folders.end() ? std::vector<std::string>{} : folder->second;
+    }
+    std::string ResolvePath(const std::string& path) override {
+        const auto link = links.find(path);
+        if (link != links.end()) return link->second;
+        return devices.count(path) != 0 ? path : std::string();
+    }
+    std::string ReadLine(const std::string& path) override {
+        const auto file = files.find(path);
+        return file == files.end() ? std::string() : file->second;
+    }
     int MakeRaw(int fd) override {
         calls.push_back({"raw", fd});
         return -makeRawError;
@@ -103,6 +116,9 @@ public:
     std::deque<unsigned char> incoming;     // bytes waiting on the line
     int makeRawError = 0;
     std::set<std::string> consoles;
+    std::map<std::string, std::vector<std::string>> folders;  // path -> names in it
+    std::map<std::string, std::string> links;                 // path -> where it resolves to
+    std::map<std::string, std::string> files;                 // path -> first line
     std::vector<Call> calls;
 };
 

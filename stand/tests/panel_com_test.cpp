@@ -1,12 +1,17 @@
 #include "stand/ui/panel_com.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <QApplication>
 #include <QTest>
 
+#include "app/tests/scripted_dialogs.h"
 #include "stand/com_stand.h"
 #include "stand/simulated_ports.h"
+#include "stand/stand_entry.h"
+#include "stand/stand_ports.h"
+#include "stand/tests/fake_device_calls.h"
 #include "stand/tests/recording_port.h"
 
 namespace {
@@ -160,6 +165,24 @@ TEST(PanelComSimulatedTest, MagnetTicksAlternateDtrAndRts) {
         EXPECT_EQ(panel.EditComPin[6]->isOn(), dtr) << tick;   // DSR, wired to DTR
         EXPECT_EQ(panel.EditComPin[8]->isOn(), !dtr) << tick;  // CTS, wired to RTS
     }
+}
+
+TEST(PanelComAdapterTest, APulledOutAdapterIsToldAtTheFootWithoutAnErrorBox) {
+    shell::testing::ScriptedDialogsGuard dialogs;
+    stand::testing::FakeDeviceCalls calls;
+    calls.devices = {{"/dev/ttyUSB0", 7}};
+    calls.folders["/dev"] = {"ttyUSB0"};
+    stand::StandPorts ports(calls, false);
+    PanelCOM panel(ports);
+    ports.OnStatusChange([&] { panel.ShowPortStatus(ports.Com()); });
+    stand::EnterStand(ports);
+    panel.ShowPortStatus(ports.Com());
+    EXPECT_EQ(panel.PortInfo->text(), "COM1: USB-адаптер, /dev/ttyUSB0");
+
+    calls.failures[TIOCMGET] = EIO;
+    for (int tick = 0; tick < 3; ++tick) panel.Timer2Timer();
+    EXPECT_TRUE(panel.PortInfo->text().contains("/dev/ttyUSB0) перестал отвечать"));
+    EXPECT_TRUE(dialogs->shown.empty());
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ TEST_F(StandPortsTest, MissingDevicesLeaveTheSimulatedStand) {
     EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
     EXPECT_EQ(DescribeStatus(ports.Lpt()),
               "LPT1: имитация стенда с заглушкой (устройства /dev/parport0 нет)");
-    EXPECT_EQ(DescribeStatus(ports.Com()),
-              "COM1: имитация стенда с заглушкой (устройства /dev/ttyS0 нет)");
+    EXPECT_EQ(
+        DescribeStatus(ports.Com()),
+        "COM1: имитация стенда с заглушкой (устройства /dev/ttyS0 нет, USB-адаптер не найден)");
     // The loopback plug answers.
     ports.Out32(kComModemControl, 0x02);
     EXPECT_EQ(ports.Inp32(kComModemStatus), 0x10);
@@ -84,7 +85,8 @@ TEST_F(StandPortsTest, AConsoleLineLeavesComOnTheSimulatedStand) {
     EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
     EXPECT_EQ(DescribeStatus(ports.Com()),
               "COM1: имитация стенда с заглушкой; /dev/ttyS0 служит консолью системы, стенд его "
-              "не занимает");
+              "не занимает, USB-адаптер не найден");
+    for (const auto& open : calls.Named("open")) EXPECT_NE(open.path, "/dev/ttyS0");
 }
 
 TEST_F(StandPortsTest, OpenDevicesServeTheirPortsAndAreKeptForTheNextEntry) {

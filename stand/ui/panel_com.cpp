@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kTimerPeriodMs = 100;
 constexpr int kGroundPin = 5;
+// The chart's rows, DTR, RTS, CTS, DSR, DCD and RI, as indices into the poll's pin rows.
+constexpr std::array<std::size_t, 6> kChartRows{2, 3, 4, 5, 7, 6};
 
 // The line boxes in the order of the logic's table.
 constexpr std::array<QCheckBox * PanelCOM::*, 9> kLineMembers{
@@ -99,10 +101,22 @@ QWidget* PanelCOM::buildConnector() {
                                              QStringLiteral("EditComPin%1").arg(kGroundPin));
     sPanel3->addLabel(kGroundPin, QStringLiteral("GND"));
 
+    std::vector<LineChart::Row> rows;
+    for (const std::size_t index : kChartRows) {
+        const stand::ComPinRow& row = stand::kComPinRows[index];
+        const QString name = QString::fromLatin1(row.signal);
+        rows.push_back({QStringLiteral("%1  %2").arg(row.pin).arg(name), name});
+    }
+    Chart = new LineChart(QStringLiteral("Временная диаграмма линий COM за 10 секунд"),
+                          std::move(rows), stand::SteadyClock(), group);
+    Chart->setObjectName(QStringLiteral("ChartCOM"));
+
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sLabel43);
     layout->addWidget(sPanel3);
+    layout->addSpacing(6);
+    layout->addWidget(Chart);
     return group;
 }
 
@@ -165,13 +179,18 @@ void PanelCOM::CheckMagnitClick() {
 void PanelCOM::Timer2Timer() {
     shell::guarded(this, [this] {
         const stand::ComReading reading = stand_.Poll();
-        LabelComStatus0->setText(QString::number(reading.data));
-        LabelComStatus4->setText(QString::number(reading.modemControl));
-        LabelComStatus6->setText(QString::number(reading.modemStatus));
+        LabelComStatus0->setValue(reading.data);
+        LabelComStatus4->setValue(reading.modemControl);
+        LabelComStatus6->setValue(reading.modemStatus);
         for (std::size_t i = 0; i < stand::kComPinRows.size(); ++i) {
             EditComPin[static_cast<std::size_t>(stand::kComPinRows[i].pin)]->setOn(
                 reading.pinsOn[i]);
         }
+        std::uint32_t lines = 0;
+        for (std::size_t row = 0; row < kChartRows.size(); ++row) {
+            if (reading.pinsOn[kChartRows[row]]) lines |= std::uint32_t{1} << row;
+        }
+        Chart->record(lines);
     });
 }
 

@@ -12,6 +12,8 @@
 #include "stand/port_access.h"
 #include "stand/stand_ports.h"
 #include "stand/ui/connector_picture.h"
+#include "stand/ui/line_chart.h"
+#include "stand/ui/register_value.h"
 
 // The serial-port stand: DTR and RTS boxes, a picture of the 9-pin connector that Timer2 keeps up
 // to date, and the magnet mode that Timer3 drives.
@@ -36,12 +38,13 @@ public:
     QCheckBox* sCheckBox24;
     QLabel* sLabel43;
     ConnectorPicture* sPanel3;
+    LineChart* Chart;  // the last ten seconds of the modem lines, under the connector
     std::array<PinBox*, 10> EditComPin{};  // EditComPin[1] .. EditComPin[9], by pin number
     QFrame* sPanel4;
     QCheckBox* CheckComStatus;
-    QLabel* LabelComStatus0;
-    QLabel* LabelComStatus4;
-    QLabel* LabelComStatus6;
+    RegisterValue* LabelComStatus0;
+    RegisterValue* LabelComStatus4;
+    RegisterValue* LabelComStatus6;
     QCheckBox* CheckMagnit;
     QLabel* PortInfo;
     QTimer* Timer2;

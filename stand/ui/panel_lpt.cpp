@@ -130,10 +130,21 @@ QWidget* PanelLPT::buildConnector() {
     sPanel2->addLabelUnder(kFirstGroundPin, kLastPin,
                            QStringLiteral("GND----------------------------------------GND"));
 
+    std::vector<LineChart::Row> rows;
+    for (const stand::PinRow& row : stand::kLptPinRows) {
+        const QString name = QString::fromLatin1(row.label);
+        rows.push_back({QStringLiteral("%1  %2").arg(row.pin, 2).arg(name), name});
+    }
+    Chart = new LineChart(QStringLiteral("Временная диаграмма линий LPT за 10 секунд"),
+                          std::move(rows), stand::SteadyClock(), group);
+    Chart->setObjectName(QStringLiteral("ChartLPT"));
+
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Label33);
     layout->addWidget(sPanel2);
+    layout->addSpacing(6);
+    layout->addWidget(Chart);
     return group;
 }
 
@@ -199,12 +210,15 @@ void PanelLPT::CheckLPTStatusClick() {
 void PanelLPT::Timer1Timer() {
     shell::guarded(this, [this] {
         const stand::LptReading reading = stand_.Poll();
-        LabStatus1->setText(QString::number(reading.data));
-        LabStatus2->setText(QString::number(reading.status));
-        LabStatus3->setText(QString::number(reading.control));
+        LabStatus1->setValue(reading.data);
+        LabStatus2->setValue(reading.status);
+        LabStatus3->setValue(reading.control);
+        std::uint32_t lines = 0;
         for (std::size_t i = 0; i < stand::kLptPinRows.size(); ++i) {
             Pin[static_cast<std::size_t>(stand::kLptPinRows[i].pin)]->setOn(reading.pinsOn[i]);
+            if (reading.pinsOn[i]) lines |= std::uint32_t{1} << i;
         }
+        Chart->record(lines);
     });
 }
 

@@ -12,6 +12,8 @@
 #include "stand/port_access.h"
 #include "stand/stand_ports.h"
 #include "stand/ui/connector_picture.h"
+#include "stand/ui/line_chart.h"
+#include "stand/ui/register_value.h"
 
 // The parallel-port stand: line boxes that set LPT1's data and control bits, and a picture of the
 // 25-pin connector that Timer1 keeps up to date.
@@ -41,12 +43,13 @@ public:
     QCheckBox* sCheckBox2;  // "Сменить направление"
     QLabel* Label33;
     ConnectorPicture* sPanel2;
+    LineChart* Chart;               // the last ten seconds of every line, under the connector
     std::array<PinBox*, 26> Pin{};  // Pin[1] .. Pin[25], by pin number
     QFrame* sPanel1;
     QCheckBox* CheckLPTStatus;
-    QLabel* LabStatus1;
-    QLabel* LabStatus2;
-    QLabel* LabStatus3;
+    RegisterValue* LabStatus1;
+    RegisterValue* LabStatus2;
+    RegisterValue* LabStatus3;
     QLabel* PortInfo;
     QTimer* Timer1;
 

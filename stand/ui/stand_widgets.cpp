@@ -49,14 +49,15 @@ QFrame* registerGroup(const QString& name, QWidget* parent) {
     return group;
 }
 
-QLabel* registerRow(QGridLayout* grid, int row, const QString& offset, const QString& name,
-                    const QString& registerName) {
+RegisterValue* registerRow(QGridLayout* grid, int row, const QString& offset, const QString& name,
+                           const QString& registerName) {
     auto* caption = new QLabel(offset, grid->parentWidget());
-    auto* value = new QLabel(name, grid->parentWidget());
+    auto* value =
+        new RegisterValue(name, registerName + QStringLiteral(", смещение ") + offset.mid(5, 2),
+                          grid->parentWidget());
     value->setObjectName(name);
     // A fixed size keeps a new value from relaying out the whole window ten times a second.
     value->setFixedSize(value->sizeHint());
-    value->setAccessibleName(registerName + QStringLiteral(", смещение ") + offset.mid(5, 2));
     grid->addWidget(caption, row, 0);
     grid->addWidget(value, row, 1);
     return value;

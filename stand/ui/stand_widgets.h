@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "stand/ui/register_value.h"
+
 // Widgets the two stand panels share.
 namespace standui {
 
@@ -18,8 +20,8 @@ QCheckBox* lineBox(const QString& text, const QString& name, QWidget* parent);
 QFrame* registerGroup(const QString& name, QWidget* parent);
 // One "ofs:" row of a register group; returns the value label, which shows its own name until
 // the first poll.
-QLabel* registerRow(QGridLayout* grid, int row, const QString& offset, const QString& name,
-                    const QString& registerName);
+RegisterValue* registerRow(QGridLayout* grid, int row, const QString& offset, const QString& name,
+                           const QString& registerName);
 // A small grey line that says which backend drives the port.
 QLabel* portInfoLabel(QWidget* parent);
 

@@ -34,6 +34,14 @@ static void InitTestingResources() { Q_INIT_RESOURCE(testing_ui); }
 
 namespace {
 
+// What a screen reader says for an answer's button, which has no caption of its own: the
+// answer's letter and the text shown beside it.
+QString answerName(std::size_t index, const QString& answer) {
+    QString name = QStringLiteral("Ответ ") + QChar(u'a' + static_cast<char16_t>(index));
+    if (!answer.isEmpty()) name += QStringLiteral(": ") + answer;
+    return name;
+}
+
 QImage DefaultPicture(const QSize& size) {
     InitTestingResources();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -121,6 +129,7 @@ TForm5::~TForm5() = default;
 
 void TForm5::buildMenu() {
     MainMenu1 = new QMenuBar(this);
+    MainMenu1->setAccessibleName(QStringLiteral("Меню тестирования"));
     N1 = MainMenu1->addMenu(QStringLiteral("Тест"));
     N2 = N1->addAction(QStringLiteral("Открыть файл вопросов"));
     N2->setShortcut(QKeySequence::Open);
@@ -171,6 +180,7 @@ void TForm5::buildAnswerArea() {
         const int top = 6 + k * 39;
         radioButtons_[k] = new QRadioButton(GroupBox1);
         radioButtons_[k]->setGeometry(10, top + 9, 20, 20);
+        radioButtons_[k]->setAccessibleName(answerName(static_cast<std::size_t>(k), QString()));
         answerGroup_->addButton(radioButtons_[k], k + 1);
         letterLabels[k] = NewLabel(letters[k], GroupBox1, {34, top + 10, 22, 17});
         answerLabels_[k] = NewLabel(QString(), GroupBox1, {60, top, 764, 38});
@@ -243,8 +253,11 @@ void TForm5::showRun() {
 
     Label2->setText(shell::toQ(screen.questionNumber));
     Label3->setText(shell::toQ(screen.questionText));
-    for (std::size_t k = 0; k < answerLabels_.size(); ++k)
+    for (std::size_t k = 0; k < answerLabels_.size(); ++k) {
         answerLabels_[k]->setText(shell::toQ(screen.answers[k]));
+        // The button has no caption of its own: it reads its letter and the answer beside it.
+        radioButtons_[k]->setAccessibleName(answerName(k, answerLabels_[k]->text()));
+    }
     Image2->setVisible(!screen.picture.empty());
     Image1->setVisible(screen.picture.empty());
 

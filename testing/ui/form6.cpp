@@ -22,6 +22,8 @@ TForm6::TForm6(QWidget* parent)
     Label2->setGeometry(210, 15, 34, 18);
     BitBtn1->setGeometry(36, 52, 82, 27);
     BitBtn2->setGeometry(130, 52, 82, 27);
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(QStringLiteral("Время тестирования, мин."));
     BitBtn1->setDefault(true);
     BitBtn2->setAutoDefault(false);
 

@@ -5,6 +5,7 @@
 namespace {
 
 struct FoldCase {
+    const char* name;
     const char* text;
     const char* lowered;
 };
@@ -18,13 +19,16 @@ TEST_P(LowerCaseTest, FoldsCapitalsAndKeepsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Alphabets, LowerCaseTest,
     ::testing::Values(
-        FoldCase{"", ""}, FoldCase{"LPT1 and COM1", "lpt1 and com1"},
-        FoldCase{"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
-        FoldCase{"ЁЛКА ёлка", "ёлка ёлка"}, FoldCase{"Параллельный ПОРТ", "параллельный порт"},
+        FoldCase{"Empty", "", ""}, FoldCase{"Latin", "LPT1 and COM1", "lpt1 and com1"},
+        FoldCase{"Russian", "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
+        FoldCase{"Yo", "ЁЛКА ёлка", "ёлка ёлка"},
+        FoldCase{"Mixed", "Параллельный ПОРТ", "параллельный порт"},
         // Other alphabets of the Windows-1251 page: Ukrainian, Belarusian, Serbian.
-        FoldCase{"ЄІЇҐЎЂЉЊЋЏЈЅ", "єіїґўђљњћџјѕ"},
-        FoldCase{"ÀÉÖ×ØÞß", "àéö×øþß"},  // × has no small letter
-        FoldCase{"ΑΒΓΣΩ", "αβγσω"}, FoldCase{"ĄČŁŽ", "ąčłž"}, FoldCase{"123 !?-_", "123 !?-_"}));
+        FoldCase{"OtherCyrillic", "ЄІЇҐЎЂЉЊЋЏЈЅ", "єіїґўђљњћџјѕ"},
+        FoldCase{"LatinOne", "ÀÉÖ×ØÞß", "àéö×øþß"},  // × has no small letter
+        FoldCase{"Greek", "ΑΒΓΣΩ", "αβγσω"}, FoldCase{"LatinExtended", "ĄČŁŽ", "ąčłž"},
+        FoldCase{"NoLetters", "123 !?-_", "123 !?-_"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LowerCaseTest, KeepsBytesThatAreNotUtf8) {
     EXPECT_EQ(logic::LowerCase("A\xC0Z\xFF"), "a\xC0z\xFF");

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logic {
+
+// What the command line asks of one run of the program.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool simulatedStand = false;
+    // The devices behind COM1 and LPT1; empty for the automatic choice.
+    std::string comDevice;
+    std::string lptDevice;
+};
+
+// One option: its name after "--", the name of its value in the help (empty for an option
+// without a value), its line of help, and what it sets.
+struct CommandLineOption {
+    std::string_view name;
+    std::string_view valueName;
+    std::string_view help;
+    void (*apply)(CommandLine& line, const std::string& value);
+};
+
+// Every option of the program, in the order the help lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
+struct ParsedCommandLine {
+    CommandLine line;
+    // Empty when every argument was understood; otherwise what is wrong, in Russian.
+    std::string error;
+};
+
+// Reads the arguments that follow the program's name. A value is given as "--com=DEVICE" or
+// as the next argument, "--com DEVICE".
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, listing every option.
+std::string HelpText();
+// The text of --version.
+std::string VersionText(std::string_view version);
+
+}  // namespace logic

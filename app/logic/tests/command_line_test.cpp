@@ -1,0 +1,103 @@
+#include "app/logic/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using logic::ParseCommandLine;
+
+TEST(CommandLineTest, NoArgumentsAskForNothing) {
+    const auto parsed = ParseCommandLine({});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_FALSE(parsed.line.help);
+    EXPECT_FALSE(parsed.line.version);
+    EXPECT_FALSE(parsed.line.simulatedStand);
+    EXPECT_EQ(parsed.line.comDevice, "");
+    EXPECT_EQ(parsed.line.lptDevice, "");
+}
+
+TEST(CommandLineTest, FlagsAndDevicesTogether) {
+    const auto parsed = ParseCommandLine(
+        {"--simulated-stand", "--com=/dev/ttyUSB0", "--lpt", "/dev/parport1", "--version"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.line.simulatedStand);
+    EXPECT_TRUE(parsed.line.version);
+    EXPECT_FALSE(parsed.line.help);
+    EXPECT_EQ(parsed.line.comDevice, "/dev/ttyUSB0");
+    EXPECT_EQ(parsed.line.lptDevice, "/dev/parport1");
+}
+
+TEST(CommandLineTest, ValueKeepsEverythingAfterTheFirstEqualsSign) {
+    const auto parsed = ParseCommandLine({"--com=/dev/serial/by-id/usb-a=b"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.line.comDevice, "/dev/serial/by-id/usb-a=b");
+}
+
+TEST(CommandLineTest, LaterValueWins) {
+    EXPECT_EQ(ParseCommandLine({"--lpt=/dev/parport0", "--lpt=/dev/parport2"}).line.lptDevice,
+              "/dev/parport2");
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+class CommandLineRefusal : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CommandLineRefusal, NamesTheArgumentAtFault) {
+    EXPECT_EQ(ParseCommandLine(GetParam().arguments).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineRefusal,
+    ::testing::Values(
+        RefusedCase{"UnknownOption", {"--colour"}, "неизвестный параметр «--colour»"},
+        RefusedCase{"UnknownOptionWithValue", {"--usb=/dev/x"}, "неизвестный параметр «--usb»"},
+        RefusedCase{"PrefixIsNotAnOption", {"--sim"}, "неизвестный параметр «--sim»"},
+        RefusedCase{
+            "SingleDash", {"-h"}, "лишний аргумент «-h»: программа принимает только параметры"},
+        RefusedCase{"Positional",
+                    {"--help", "table.dbf"},
+                    "лишний аргумент «table.dbf»: программа принимает только параметры"},
+        RefusedCase{"DoubleDashAlone",
+                    {"--"},
+                    "лишний аргумент «--»: программа принимает только параметры"},
+        RefusedCase{"FlagWithValue",
+                    {"--simulated-stand=yes"},
+                    "параметр «--simulated-stand» не принимает значения"},
+        RefusedCase{"EmptyValue", {"--com="}, "параметру «--com» нужно значение: --com=УСТРОЙСТВО"},
+        RefusedCase{"MissingValueAtTheEnd",
+                    {"--lpt"},
+                    "параметру «--lpt» нужно значение: --lpt=УСТРОЙСТВО"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CommandLineTest, HelpListsEveryOption) {
+    const std::string help = logic::HelpText();
+    for (const logic::CommandLineOption& option : logic::CommandLineOptions())
+        EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
+}
+
+// The manual page is written by hand: an option added to the table must be described there too.
+TEST(CommandLineTest, ManualPageDescribesEveryOption) {
+    std::ifstream file(VELORNA_MANUAL_PAGE);
+    ASSERT_TRUE(file) << VELORNA_MANUAL_PAGE;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string page = text.str();
+    for (const logic::CommandLineOption& option : logic::CommandLineOptions()) {
+        // In roff a dash is written "\-"; the option's tag opens a paragraph of its own.
+        std::string tag = "\\-\\-";
+        for (char c : option.name) tag += c == '-' ? std::string("\\-") : std::string(1, c);
+        tag += option.valueName.empty() ? "\n" : "=";
+        const bool described = page.find("\n.B " + tag) != std::string::npos ||
+                               page.find("\n.BI " + tag) != std::string::npos;
+        EXPECT_TRUE(described) << option.name;
+    }
+}
+
+}  // namespace

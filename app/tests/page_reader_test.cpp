@@ -1,0 +1,86 @@
+// The page viewer's document as a screen reader finds it through Qt's accessibility interface.
+// The engine settles at its start whether pages get an accessible tree, so each case runs in a
+// process of its own, with or without an assistive technology in its session (CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <set>
+#include <utility>
+
+#include "app/browser/browser.h"
+#include "app/shell/webengine_env.h"
+#include "app/tests/accessible_tree.h"
+#include "app/tests/program_folder.h"
+
+namespace {
+
+using Found = std::set<std::pair<QAccessible::Role, QString>>;
+
+const Found kExpected = {
+    {QAccessible::Heading, QStringLiteral("Параллельный порт")},
+    {QAccessible::Link, QStringLiteral("Регистры порта")},
+    {QAccessible::StaticText, QStringLiteral("Регистр данных находится по адресу 378h.")},
+    {QAccessible::Graphic, QStringLiteral("Разъём DB-25")},
+};
+
+class PageReaderTest : public ::testing::Test {
+protected:
+    PageReaderTest() {
+        folder.writeFile(QStringLiteral("Info/lpt.html"),
+                         "<html><head><meta charset=\"utf-8\"></head><body>"
+                         "<h1>Параллельный порт</h1>"
+                         "<p>Регистр данных находится по адресу 378h.</p>"
+                         "<p><a href=\"regs.html\">Регистры порта</a></p>"
+                         "<img src=\"db25.png\" alt=\"Разъём DB-25\" width=\"40\" height=\"20\">"
+                         "</body></html>");
+    }
+
+    // Opens the page with a screen reader listening, as Qt's bridge tells the program once one
+    // connects, and gives back what of the expected the page's tree shows after `waits` rounds.
+    Found readPage(int waits) {
+        QAccessible::setActive(true);
+        browser.setCourseFolder(folder.path() + QStringLiteral("Info/"));
+        browser.resize(600, 400);
+        browser.show();
+        QSignalSpy loaded(&browser, &Browser::loadCompleted);
+        browser.Navigate(folder.path() + QStringLiteral("Info/lpt.html"));
+        EXPECT_TRUE(loaded.wait(20000));
+        Found found;
+        for (int round = 0; round < waits && found != kExpected; ++round) {
+            QTest::qWait(50);
+            found.clear();
+            shell::testing::walkAccessible(
+                QAccessible::queryAccessibleInterface(&browser), [&](QAccessibleInterface* node) {
+                    const std::pair<QAccessible::Role, QString> item{
+                        node->role(), node->text(QAccessible::Name).trimmed()};
+                    if (kExpected.count(item) != 0) found.insert(item);
+                });
+        }
+        return found;
+    }
+
+    static std::string names(const Found& found) {
+        std::string text;
+        for (const auto& [role, name] : found) text += shell::fromQ(name) + "; ";
+        return text;
+    }
+
+    shell::testing::ProgramFolder folder;
+    Browser browser;
+};
+
+TEST_F(PageReaderTest, AnAssistiveTechnologyReadsHeadingsLinksTextAndPictureNames) {
+    ASSERT_TRUE(shell::assistiveTechnologyActive());
+    const Found found = readPage(400);
+    EXPECT_EQ(found, kExpected) << names(found);
+}
+
+TEST_F(PageReaderTest, WithoutOneThePageBuildsNoTree) {
+    ASSERT_FALSE(shell::assistiveTechnologyActive());
+    const Found found = readPage(20);
+    EXPECT_TRUE(found.empty()) << names(found);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "stand/ui/line_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QImage>
+#include <QPainter>
+
+#include "stand/tests/recording_port.h"
+#include "stand/ui/panel_com.h"
+#include "stand/ui/panel_lpt.h"
+
+namespace {
+
+class HandClock final : public stand::Clock {
+public:
+    std::int64_t NowMs() override { return now; }
+    std::int64_t now = 0;
+};
+
+std::vector<LineChart::Row> ModemRows() {
+    return {{"4  DTR", "DTR"}, {"7  RTS", "RTS"}, {"8  CTS", "CTS"}};
+}
+
+QImage Render(LineChart& chart) {
+    chart.resize(chart.sizeHint());
+    QImage image(chart.size(), QImage::Format_RGB32);
+    chart.render(&image);
+    return image;
+}
+
+TEST(LineChartTest, TellsAScreenReaderWhichLinesAreRaised) {
+    HandClock clock;
+    LineChart chart(QStringLiteral("Линии"), ModemRows(), clock);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&chart);
+    EXPECT_EQ(reader->role(), QAccessible::Chart);
+    EXPECT_EQ(reader->text(QAccessible::Name), "Линии");
+    chart.record(0b101);
+    EXPECT_EQ(reader->text(QAccessible::Description), "подняты: DTR, CTS; остальные опущены");
+    clock.now += 100;
+    chart.record(0);
+    EXPECT_EQ(reader->text(QAccessible::Description), "все линии опущены");
+}
+
+TEST(LineChartTest, ARaisedLineIsDrawnHighAndAStoppedPollChangesNothing) {
+    HandClock clock;
+    LineChart chart(QStringLiteral("Линии"), ModemRows(), clock);
+    const QImage empty = Render(chart);
+    for (int tick = 0; tick < 20; ++tick) {
+        clock.now += 100;
+        chart.record(0b001);
+    }
+    const QImage drawn = Render(chart);
+    EXPECT_NE(drawn, empty);
+    // The raised row carries the raised colour; the low rows do not.
+    const auto rowHasRed = [&](int y) {
+        for (int x = drawn.width() / 2; x < drawn.width() - 8; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.red() - c.green() > 60) return true;
+        }
+        return false;
+    };
+    const int firstRowMiddle = 4 + 2 + 13 / 2;
+    EXPECT_TRUE(rowHasRed(firstRowMiddle - 3));
+    EXPECT_FALSE(rowHasRed(firstRowMiddle + 13 - 3));
+    clock.now += 30000;  // the poll stopped
+    EXPECT_EQ(Render(chart), drawn);
+}
+
+// The poll runs on while another section is shown; a chart seen again shows all it recorded.
+TEST(LineChartTest, AHiddenChartShowsWhatItRecordedOnceSeenAgain) {
+    HandClock clock;
+    LineChart seen(QStringLiteral("Линии"), ModemRows(), clock);
+    LineChart hidden(QStringLiteral("Линии"), ModemRows(), clock);
+    seen.show();
+    for (int tick = 0; tick < 40; ++tick) {
+        clock.now += 100;
+        const std::uint32_t states = tick % 7 < 3 ? 0b011 : 0b100;
+        seen.record(states);
+        hidden.record(states);
+        if (tick == 10) hidden.show();
+        if (tick == 20) hidden.hide();
+    }
+    hidden.show();
+    EXPECT_EQ(Render(hidden), Render(seen));
+}
+
+TEST(LineChartPanelTest, ThePollFeedsTheChartWithoutReadingMore) {
+    stand::testing::RecordingPort port;
+    PanelLPT lpt(port);
+    port.registers[stand::kLptData] = 0x81;
+    port.registers[stand::kLptStatus] = 0x08;
+    lpt.Timer1Timer();
+    EXPECT_EQ(port.calls.size(), 20u);
+    EXPECT_EQ(lpt.Chart->timeline().Current(), (1u << 0) | (1u << 7) | (1u << 8));
+    EXPECT_EQ(lpt.Chart->accessibleDescription(), "подняты: db0, db7, SR3; остальные опущены");
+
+    port.calls.clear();
+    PanelCOM com(port);
+    port.registers[stand::kComModemControl] = 0x02;  // RTS
+    port.registers[stand::kComModemStatus] = 0x90;   // CTS, DCD
+    com.Timer2Timer();
+    EXPECT_EQ(port.calls.size(), 11u);
+    EXPECT_EQ(com.Chart->accessibleDescription(), "подняты: RTS, CTS, DCD; остальные опущены");
+}
+
+}  // namespace

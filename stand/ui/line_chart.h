@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stand/line_timeline.h"
+
+// A strip chart of the last ten seconds of a port's lines, one row per line with its pin and
+// name, high while raised, the newest moment at the right. It shows only what the panel's poll
+// read; when the poll stops, the chart stands still.
+class LineChart final : public QFrame {
+    Q_OBJECT
+public:
+    struct Row {
+        QString label;  // pin and name, e.g. " 2  db0"
+        QString name;   // the name a screen reader says, e.g. "db0"
+    };
+
+    LineChart(const QString& accessibleName, std::vector<Row> rows,
+              stand::Clock& clock = stand::SteadyClock(), QWidget* parent = nullptr);
+
+    // One poll's reading: bit i for rows[i].
+    void record(std::uint32_t states);
+    const stand::LineTimeline& timeline() const { return timeline_; }
+    // The traces' area: all that a poll redraws.
+    QRect plotRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Moves the drawn traces left by the columns the newest moment advanced and draws the new
+    // columns only: a column is a fixed slice of time. Returns what looks different now, in the
+    // plot's coordinates.
+    QRegion advanceTraces();
+    void drawTraces(int fromColumn);
+    void paintGrid(QPainter& painter, const QRect& plot) const;
+    void paintLabels(QPainter& painter, const QRect& plot) const;
+
+    std::vector<Row> rows_;
+    std::vector<std::string> names_;
+    stand::LineTimeline timeline_;
+    int labelWidth_ = 0;
+    int rightMargin_ = 0;
+    QImage traces_;                 // the plot's rows with their traces
+    std::int64_t rightColumn_ = 0;  // the slice of time drawn in the image's last column
+    bool stale_ = false;            // records came while hidden: the image is behind
+};
