@@ -45,6 +45,14 @@ void QuestionEditor::Store(const QuestionFields& fields) {
         ui_.ShowMessage(kPointsMessage);
         return;
     }
+    // The test window refuses a file with points beyond one byte; so does the store.
+    for (std::size_t k = 0; k < quiz::AnswerCount; ++k) {
+        if (!quiz::PointsFit(fields.points[k])) {
+            ui_.ShowMessage(std::string(kInputErrorMessage) + "Ответ " + quiz::AnswerLetters[k] +
+                            ": " + quiz::PointsOutOfRange(fields.points[k]) + ".");
+            return;
+        }
+    }
     // Empty lines of the box stand for no line: they are closed up here, as the file would.
     std::vector<std::string> lines;
     std::copy_if(fields.lines.begin(), fields.lines.end(), std::back_inserter(lines),

@@ -10,6 +10,8 @@ namespace admin {
 
 inline constexpr char kFillMessage[] = "Ошибка ввода данных.\rВсе поля должны быть заполнены.";
 inline constexpr char kPointsMessage[] = "Ошибка ввода данных.\rВведите баллы цифрами.";
+// Followed by "Ответ <letter>): <why>." for points beyond what a question file holds.
+inline constexpr char kInputErrorMessage[] = "Ошибка ввода данных.\r";
 inline constexpr char kTooManyLinesMessage[] =
     "Ошибка ввода данных.\rВ вопросе не может быть больше 10 строк.";
 inline constexpr char kQuestionLimitMessage[] = "В файле уже 50 вопросов: больше добавить нельзя.";

@@ -1,16 +1,18 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
-#include <memory>
+#include <string_view>
 
 #include "testing/cp1251.h"
 #include "testing/file_messages.h"
 #include "testing/question_file.h"
+#include "testing/regular_file.h"
 #include "testing/system_calls.h"
 
 namespace quiz {
@@ -18,10 +20,6 @@ namespace {
 
 // Far beyond 50 questions of ten lines; a larger file is not a question file.
 constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The bytes of a line as the file holds them; refuses what the file cannot hold.
 std::string LineBytes(const std::string& line, std::size_t number) {
@@ -69,6 +67,65 @@ int CreateSibling(const std::filesystem::path& target, std::filesystem::path& si
     return -1;
 }
 
+bool IsNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes what saves of `target` left behind when they were killed before their rename: the
+// siblings CreateSibling names whose process is gone. Nothing else is touched.
+void RemoveDeadSiblings(const std::filesystem::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".saving.";
+    std::error_code error;
+    std::filesystem::directory_iterator entry(FolderOf(target), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || !IsNumber(rest.substr(0, dot)) ||
+            !IsNumber(rest.substr(dot + 1)))
+            continue;
+        pid_t pid = 0;
+        if (std::from_chars(rest.data(), rest.data() + dot, pid).ec != std::errc() || pid <= 0)
+            continue;
+        std::error_code ignored;
+        if (::kill(pid, 0) != 0 && errno == ESRCH && entry->is_regular_file(ignored) &&
+            !entry->is_symlink(ignored))
+            ::unlink(entry->path().c_str());
+    }
+}
+
+// Refuses to replace what a save must not put a new file in the place of.
+void CheckReplaceable(const std::string& path, const struct stat& old_file) {
+    if (S_ISDIR(old_file.st_mode)) throw QuestionFileError(CannotCreateFileMessage(path, EISDIR));
+    if (!S_ISREG(old_file.st_mode))
+        throw QuestionFileError("Файл «" + FullPath(path) + "» не является обычным файлом");
+    if (old_file.st_nlink > 1)
+        throw QuestionFileError(
+            "Файл «" + FullPath(path) + "» нельзя сохранить: у него есть другие имена (жёстких " +
+            "ссылок: " + std::to_string(old_file.st_nlink) + "), а сохранённый файл заменил бы " +
+            "только одно из них, и по остальным остались бы прежние вопросы. Оставьте файлу " +
+            "одно имя и повторите");
+}
+
+// Gives the new file the old one's owner (which only root can give), group and mode; 0 or the
+// errno of a failed fchmod. A group that cannot be kept would lock the file's group out: that
+// refuses the save.
+int KeepOwnerAndMode(int fd, const struct stat& old_file, const std::string& path) {
+    const bool root = ::geteuid() == 0;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return errno;
+    if (((root && made.st_uid != old_file.st_uid) || made.st_gid != old_file.st_gid) &&
+        ::fchown(fd, root ? old_file.st_uid : static_cast<uid_t>(-1), old_file.st_gid) != 0)
+        throw QuestionFileError("Файл «" + FullPath(path) + "» не сохранён: новый файл не может " +
+                                "остаться за " + (root ? "владельцем и группой" : "группой") +
+                                " прежнего (пользователь " + std::to_string(old_file.st_uid) +
+                                ", группа " + std::to_string(old_file.st_gid) +
+                                "): " + SystemReason(errno));
+    // After fchown, which clears the set-id bits.
+    return sys::Active().fchmod(fd, old_file.st_mode & 07777) != 0 ? errno : 0;
+}
+
 }  // namespace
 
 Lines SplitLines(std::string_view text) {
@@ -85,27 +142,7 @@ Lines SplitLines(std::string_view text) {
 }
 
 Lines LoadQuestionLines(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw QuestionFileError(CannotOpenFileMessage(path, errno));
-    // A file picked by mistake (a film, a disk image) is refused before it fills the memory.
-    struct stat entry {};
-    if (::fstat(::fileno(file.get()), &entry) == 0 && S_ISREG(entry.st_mode) &&
-        entry.st_size > kMaxFileBytes)
-        throw QuestionFileError("Файл «" + FullPath(path) + "» слишком велик для файла вопросов: " +
-                                std::to_string(entry.st_size / (1024 * 1024)) + " МБ");
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        // Not a regular file, or one still growing: a device without end, a pipe.
-        if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes))
-            throw QuestionFileError("Файл «" + FullPath(path) +
-                                    "» слишком велик для файла вопросов: больше " +
-                                    std::to_string(kMaxFileBytes / (1024 * 1024)) + " МБ");
-    }
-    if (std::ferror(file.get())) throw QuestionFileError(CannotOpenFileMessage(path, errno));
-    return SplitLines(DecodeWindows1251(bytes));
+    return SplitLines(DecodeWindows1251(ReadRegularFile(path, kMaxFileBytes, "файла вопросов")));
 }
 
 void SaveQuestionLines(const Lines& lines, const std::string& path) {
@@ -121,21 +158,27 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     if (std::filesystem::is_symlink(target, ignored))
         target = std::filesystem::weakly_canonical(target, ignored);
     if (target.empty()) target = path;
+    struct stat old_file {};
+    const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+    if (replacing) CheckReplaceable(path, old_file);
 
     // Renaming over the old file would replace a file the user may not write.
-    if (std::filesystem::exists(target, ignored) && sys::Active().access(target.c_str(), W_OK) != 0)
+    if (replacing && sys::Active().access(target.c_str(), W_OK) != 0)
         throw QuestionFileError(CannotCreateFileMessage(path, errno));
 
+    RemoveDeadSiblings(target);
     std::filesystem::path sibling;
     const int fd = CreateSibling(target, sibling);
     if (fd < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
-    struct stat old_file {};
     int error = 0;
-    if (::stat(target.c_str(), &old_file) == 0 &&
-        sys::Active().fchmod(fd, old_file.st_mode & 07777) != 0)
-        error = errno;
-    else if (!WriteAll(fd, bytes) || sys::Active().fsync(fd) != 0)
-        error = errno;
+    try {
+        if (replacing) error = KeepOwnerAndMode(fd, old_file, path);
+    } catch (const QuestionFileError&) {
+        sys::Active().close(fd);
+        ::unlink(sibling.c_str());
+        throw;
+    }
+    if (error == 0 && (!WriteAll(fd, bytes) || sys::Active().fsync(fd) != 0)) error = errno;
     if (sys::Active().close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && sys::Active().rename(sibling.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {

@@ -33,6 +33,9 @@ inline constexpr std::string_view TextMarker = "\"";
 inline constexpr std::string_view AnswersMarker = "/";
 inline constexpr std::string_view PointsMarker = ":";
 
+// The letters of answers 1 to 4, as messages name them.
+inline constexpr const char* AnswerLetters[AnswerCount] = {"a)", "b)", "c)", "d)"};
+
 // Every failure of reading, writing, loading or saving a question file. The message is the
 // user's: Russian for the layout and the code page, the fixed texts for a file that cannot be
 // opened or created and for points that are not a whole number.
@@ -84,15 +87,27 @@ using EditorTable = QuestionTable<EditorQuestion>;
 // counts, the empty piece after a final line break does not.
 Lines SplitLines(std::string_view text);
 
-// The lines of a file, decoded from Windows-1251. Fails with
-// "Cannot open file "<full path>". <reason>".
+// The lines of a file, decoded from Windows-1251. Fails as ReadRegularFile does, with a bound of
+// 16 MB.
 Lines LoadQuestionLines(const std::string& path);
 
 // Writes the lines in Windows-1251, each followed by CR LF, to a new file beside `path` and
 // renames it over `path`, so a failed save leaves an existing file whole. Refuses, writing
 // nothing, a line that Windows-1251 cannot hold or that holds a line break. Fails with
-// "Cannot create file "<full path>". <reason>" when the file cannot be written.
+// "Cannot create file "<full path>". <reason>" when the file cannot be written. Through a
+// symbolic link, the file it names is replaced; the new file keeps the old one's owner (when
+// run as root), group and mode. Refuses to replace a FIFO or a device ("Файл «<full path>» не
+// является обычным файлом") and a file with other hard links, which would keep the old lines.
+// Removes first the new files that killed saves of the same file left beside it.
 void SaveQuestionLines(const Lines& lines, const std::string& path);
+
+// Whether a points line holds points the test window keeps: a whole number (blanks, an optional
+// sign, decimal digits) from 0 to 255, the most one byte holds.
+bool PointsFit(const std::string& line);
+
+// Why a points line that is a whole number does not fit:
+// "число баллов «<line>» вне пределов от 0 до 255".
+std::string PointsOutOfRange(const std::string& line);
 
 // The questions of a file's lines. Fails on a broken layout, on a points line that is not a
 // whole number ("'<line>' is not a valid integer value") and on points outside 0..255.
@@ -111,7 +126,11 @@ void CheckQuestionContent(const EditorQuestion& question, int number);
 Lines WriteQuestionLines(const EditorTable& table);
 
 // Ascending numbers of the questions 1 to QuestionCount whose picture path is not empty and
-// names no existing entry (file or folder).
+// names no regular file: nothing, a folder, a FIFO or a device.
 std::vector<int> FindMissingPictures(const TestTable& table);
+
+// A picture path FindMissingPictures found, as the test window lists it: the path, followed by
+// " (не является обычным файлом)" when there is an entry of that name that is no regular file.
+std::string MissingPictureEntry(const std::string& path);
 
 }  // namespace quiz

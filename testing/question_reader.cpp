@@ -12,8 +12,6 @@ bool IsMarker(std::string_view line) {
            line == PointsMarker;
 }
 
-const char* const kLetters[AnswerCount] = {"a)", "b)", "c)", "d)"};
-
 // Walks the lines of a file group by group. Every complaint names the question being read and
 // the line, counted from 1.
 class GroupReader {
@@ -72,8 +70,8 @@ public:
         for (std::size_t k = 0; k < otvet.size(); ++k) {
             if (pos_ < lines_.size() && lines_[pos_] == PointsMarker)
                 Fail("ответов меньше четырёх: строка «:» стоит на месте ответа " +
-                     std::string(kLetters[k]));
-            const std::string letter = kLetters[k];
+                     std::string(AnswerLetters[k]));
+            const std::string letter = AnswerLetters[k];
             otvet[k] = Content("ответом " + letter, "ответа " + letter);
         }
         if (pos_ < lines_.size() && !IsMarker(lines_[pos_]))
@@ -84,7 +82,7 @@ public:
 
     // The points line of answer k, with its line number for complaints about its value.
     const std::string& Points(std::size_t k) {
-        const std::string of_answer = " баллов ответа " + std::string(kLetters[k]);
+        const std::string of_answer = " баллов ответа " + std::string(AnswerLetters[k]);
         return Content("числом" + of_answer, "числа" + of_answer);
     }
 
@@ -149,13 +147,21 @@ QuestionTable<Question> ReadGroups(const Lines& lines, StorePoints store_points)
 
 }  // namespace
 
+bool PointsFit(const std::string& line) {
+    const std::optional<long> value = WholeNumber(line);
+    return value && *value >= 0 && *value <= UINT8_MAX;
+}
+
+std::string PointsOutOfRange(const std::string& line) {
+    return "число баллов " + Quoted(line) + " вне пределов от 0 до 255";
+}
+
 TestTable ReadTestQuestions(const Lines& lines) {
     return ReadGroups<TestQuestion>(
         lines, [](const GroupReader& reader, std::uint8_t& slot, const std::string& line) {
             const std::optional<long> value = WholeNumber(line);
             if (!value) throw QuestionFileError("'" + line + "' is not a valid integer value");
-            if (*value < 0 || *value > 255)
-                reader.FailOnPrevious("число баллов " + Quoted(line) + " вне пределов от 0 до 255");
+            if (!PointsFit(line)) reader.FailOnPrevious(PointsOutOfRange(line));
             slot = static_cast<std::uint8_t>(*value);
         });
 }

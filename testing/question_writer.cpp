@@ -5,8 +5,6 @@
 namespace quiz {
 namespace {
 
-const char* const kLetters[AnswerCount] = {"a)", "b)", "c)", "d)"};
-
 void CheckField(const std::string& value, int number, const std::string& field) {
     const std::string where = "Вопрос " + std::to_string(number) + ": " + field;
     if (value == PictureMarker || value == TextMarker || value == AnswersMarker ||
@@ -29,8 +27,8 @@ void CheckQuestionContent(const EditorQuestion& question, int number) {
         if (!question.text[k].empty())
             CheckField(question.text[k], number, "строка " + std::to_string(k + 1) + " текста");
     for (std::size_t k = 0; k < AnswerCount; ++k) {
-        CheckField(question.otvet[k], number, "ответ " + std::string(kLetters[k]));
-        CheckField(question.bal[k], number, "баллы ответа " + std::string(kLetters[k]));
+        CheckField(question.otvet[k], number, "ответ " + std::string(AnswerLetters[k]));
+        CheckField(question.bal[k], number, "баллы ответа " + std::string(AnswerLetters[k]));
     }
 }
 

@@ -31,7 +31,8 @@ std::string TestRun::LoadQuestions(const Lines& lines) {
     const std::vector<int> missing = FindMissingPictures(questions_);
     if (!missing.empty()) {
         std::string message = "Не найдены файлы картинок:";
-        for (const int n : missing) message += "\n" + questions_.question(n).picture;
+        for (const int n : missing)
+            message += "\n" + MissingPictureEntry(questions_.question(n).picture);
         return message;
     }
     Enable(Control::Start);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +15,10 @@
 
 #include "admin/ui/question_box.h"
 #include "app/shell/qstr.h"
+#include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
 #include "testing/question_file.h"
+#include "testing/tests/feeding_fifo.h"
 
 namespace {
 
@@ -193,6 +197,18 @@ TEST_F(Form7Test, ShowsTheChosenPicture) {
     EXPECT_EQ(image->pixmap().size(), QSize(40, 30)) << "shown at its own size";
 }
 
+TEST_F(Form7Test, APhotographIsTurnedAsItsOrientationSays) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QImageWriter writer(path(QStringLiteral("снимок.jpg")));
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(image));
+    trigger("N2");
+    dialogs_->files.push_back(path(QStringLiteral("снимок.jpg")));
+    click("BitBtn5");
+    EXPECT_EQ(child<QLabel>("Image2")->pixmap().size(), QSize(20, 40));
+}
+
 TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
     quiz::SaveQuestionLines({"не картинка"}, shell::fromQ(path(QStringLiteral("fake.png"))));
     trigger("N2");
@@ -202,6 +218,75 @@ TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
     EXPECT_TRUE(dialogs_->texts("error")[0].startsWith(QStringLiteral("Картинку «")));
     EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
     EXPECT_EQ(form_.editor().PendingPicture(), "");
+}
+
+TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))),
+                                          shell::testing::pngOf(image).toStdString());
+    QFile huge(path(QStringLiteral("огромная.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(shell::testing::pngWithHugeHeader(5000, 4000));
+    huge.close();
+    trigger("N2");
+    for (const QString& picture :
+         {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero"), huge.fileName()})
+        dialogs_->files.push_back(picture);
+    for (int k = 0; k < 3; ++k) click("BitBtn5");
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом."),
+            QStringLiteral("Картинку «%1» показать нельзя: картинка слишком велика: "
+                           "5000 × 4000 точек.")
+                .arg(huge.fileName())}));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(form_.editor().PendingPicture(), "");
+}
+
+TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
+    const QString written = path(QStringLiteral("вопросы.txt"));
+    quiz::SaveQuestionLines(
+        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+        shell::fromQ(written));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.txt"))),
+                                          file.readAll().toStdString());
+    for (const QString& questions : {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero")}) {
+        dialogs_->files.push_back(questions);
+        trigger("N3");
+    }
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом.")}));
+    EXPECT_FALSE(child<QuestionBox>("Memo1")->isEnabled()) << "no file open";
+    EXPECT_TRUE(child<QAction>("N3")->isEnabled());
+}
+
+TEST_F(Form7Test, AQuestionWhosePictureIsNoFileShowsThePlaceholder) {
+    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))), "");
+    const QString questions = path(QStringLiteral("вопросы.txt"));
+    const auto group = [](const std::string& picture) {
+        return quiz::Lines{".", picture, "\"", "Вопрос", "/", "a", "b",
+                           "c", "d",     ":",  "1",      "0", "0", "0"};
+    };
+    quiz::Lines lines = group("/dev/zero");
+    for (const std::string& line : group(fifo.Path())) lines.push_back(line);
+    quiz::SaveQuestionLines(lines, shell::fromQ(questions));
+    dialogs_->files.push_back(questions);
+    trigger("N3");
+    EXPECT_EQ(dialogs_->texts("error"),
+              QStringList{QStringLiteral("Файл «/dev/zero» не является обычным файлом.")});
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    click("BitBtn2");
+    EXPECT_EQ(dialogs_->texts("error").last(),
+              QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
 }
 
 TEST_F(Form7Test, ExitAsksWithAFileOpenAndCloses) {

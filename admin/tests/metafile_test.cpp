@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "admin/ui/picture.h"
 
@@ -159,6 +161,174 @@ TEST(Metafile, RefusesABrokenFile) {
     EXPECT_TRUE(shell::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
     EXPECT_EQ(problem, QStringLiteral("метафайл повреждён"));
     EXPECT_FALSE(shell::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
+}
+
+// An enhanced metafile of 100 x 50 pixels holding `records` and an EOF record.
+QByteArray emfWith(const QByteArray& records) {
+    const QByteArray body = records + emfRecord(14, {0, 0, 20});
+    Bytes file;
+    file.u32s({1, 88, 0, 0, 99, 49, 0, 0, 2646, 1323, 0x464D4520, 0x10000})
+        .u32(88 + body.size())
+        .u32(3)
+        .u16s({2, 0})
+        .u32s({0, 0, 0, 1000, 500, 264, 132})
+        .append(body);
+    return file.bytes();
+}
+
+TEST(Metafile, RefusesObjectIndicesBeyondAnyHandleTable) {
+    // Each once crashed the player: an index of 2^32 - 1 wrapped the table's new size to 0, a
+    // large one asked for gigabytes.
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"pen", emfRecord(38, {0xFFFFFFFF, 0, 1, 0, 0})},
+        {"brush", emfRecord(39, {0x7FFFFFFF, 0, 0x0000FF, 0})},
+        {"font", Bytes().u32s({82, 104, 0x10000}).append(QByteArray(92, '\0')).bytes()},
+        {"select", emfRecord(37, {0x40000000})},
+        {"delete", emfRecord(40, {0xFFFFFFFF})},
+    };
+    for (const auto& [name, record] : cases) {
+        QString problem;
+        EXPECT_TRUE(shell::renderMetafile(emfWith(record), &problem).isNull()) << name;
+        EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
+    }
+    QString problem;
+    EXPECT_FALSE(
+        shell::renderMetafile(emfWith(emfRecord(39, {0xFFFF, 0, 0x0000FF, 0})), &problem).isNull())
+        << "the largest index a handle table can have";
+}
+
+TEST(Metafile, TextOfAFontTallerThanAnyPictureIsDrawnAtTheLargestSize) {
+    // The height once overflowed the font's pixel size, which then fell to one pixel.
+    Bytes font;
+    font.u32s({82, 104, 2, quint32(-2000000000), 0, 0, 0, 400, 0, 0});
+    font.append(QByteArray(64, '\0'));
+    Bytes text;
+    text.u32s({84, 88, 0, 0, 99, 49, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 80});
+    text.u16s({0x0416, 0x0416}).u32s({12, 12});
+    QString problem;
+    const QImage image =
+        shell::renderMetafile(emfWith(font.bytes() + emfRecord(37, {2}) + text.bytes()), &problem);
+    ASSERT_FALSE(image.isNull()) << problem.toStdString();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += image.pixelColor(x, y).alpha() == 255;
+    EXPECT_GT(opaque, image.width() * image.height() * 9 / 10)
+        << "the opaque ground behind the text fills the picture";
+}
+
+// A placeable metafile of 96 x 48 pixels holding `records` and an EOF record.
+QByteArray wmfWith(const QByteArray& records) {
+    const QByteArray body = records + wmfRecord(0x0000, {});
+    Bytes file;
+    file.u32(0x9AC6CDD7).u16s({0, 0, 0, 1000, 500, 1000}).u32(0).u16(0);
+    file.u16s({1, 9, 0x0300}).u32(9 + body.size() / 2).u16(2).u32(8).u16(0);
+    file.append(body);
+    return file.bytes();
+}
+
+QByteArray repeated(const QByteArray& record, int times) {
+    QByteArray records;
+    for (int i = 0; i < times; ++i) records += record;
+    return records;
+}
+
+TEST(Metafile, RefusesStatesAndObjectsBeyondWhatDrawingsUse) {
+    // Each record is a few bytes; a file of them once took memory without bound.
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"saved states", emfWith(repeated(emfRecord(33, {}), 1025))},
+        {"saved states of a WMF", wmfWith(repeated(wmfRecord(0x001E, {}), 1025))},
+        {"objects of a WMF", wmfWith(repeated(wmfRecord(0x02FC, {0, 0, 0, 0}), 0x10001))},
+    };
+    for (const auto& [name, file] : refused) {
+        QString problem;
+        EXPECT_TRUE(shell::renderMetafile(file, &problem).isNull()) << name;
+        EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
+    }
+    const QByteArray kept[] = {
+        emfWith(repeated(emfRecord(33, {}), 1024) + emfRecord(34, {-2147483647 - 1})),
+        wmfWith(repeated(wmfRecord(0x02FC, {0, 0, 0, 0}), 0x10000)),
+    };
+    for (const QByteArray& file : kept) {
+        QString problem;
+        EXPECT_FALSE(shell::renderMetafile(file, &problem).isNull()) << problem.toStdString();
+    }
+}
+
+// Pixels neither clear nor opaque: the soft edges of antialiasing.
+int softPixels(const QImage& image) {
+    int soft = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = image.pixelColor(x, y).alpha();
+            soft += alpha > 0 && alpha < 255;
+        }
+    return soft;
+}
+
+TEST(Metafile, ShapesReachingFarBeyondThePictureAreDrawnWithoutSmoothing) {
+    // Smoothing a triangle reaching millions of pixels away once took seconds, during which
+    // the window showing the picture hung.
+    const QByteArray redBrush = emfRecord(39, {1, 0, 0x0000FF, 0}) + emfRecord(37, {1});
+    const QByteArray nullPen = emfRecord(37, {0x80000008});
+    const QByteArray blackPen = emfRecord(37, {0x80000007});
+    const auto triangle = [](qint64 farX) {
+        return emfRecord(3, {0, 0, farX, 40, 3, 10, 10, 90, 40, farX, 10});
+    };
+    const auto line = [](qint64 toX) { return emfRecord(27, {10, 20}) + emfRecord(54, {toX, 20}); };
+    const struct {
+        const char* name;
+        QByteArray records;
+        bool smooth;
+    } cases[] = {
+        {"triangle in the picture", redBrush + nullPen + triangle(95), true},
+        {"triangle reaching far", redBrush + nullPen + triangle(5000000), false},
+        {"level line in the picture", blackPen + line(90), true},
+        {"level line reaching far", blackPen + line(5000000), false},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const QImage image = shell::renderMetafile(emfWith(c.records), &problem);
+        ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
+        EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
+    }
+}
+
+// SETWORLDTRANSFORM: turned by 30 degrees.
+QByteArray turnedEmfRecord() {
+    Bytes record;
+    record.u32s({35, 32});
+    for (const float value : {0.866f, 0.5f, -0.5f, 0.866f, 0.0f, 0.0f}) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        record.u32(bits);
+    }
+    return record.bytes();
+}
+
+TEST(Metafile, ATurnedClipReachingFarBeyondThePictureClipsAsANearOne) {
+    // Such a clip once took a second each time the player applied it.
+    const QByteArray fill = emfRecord(39, {1, 0, 0x0000FF, 0}) + emfRecord(37, {1}) +
+                            emfRecord(37, {0x80000008}) + emfRecord(43, {-500, -500, 500, 500});
+    const auto clipped = [&](qint64 reach) {
+        QString problem;
+        const QImage image = shell::renderMetafile(
+            emfWith(turnedEmfRecord() + emfRecord(30, {10, 5, reach, reach}) + fill), &problem);
+        EXPECT_FALSE(image.isNull()) << problem.toStdString();
+        return image;
+    };
+    const QImage near = clipped(300);
+    const QImage far = clipped(5000000);
+    ASSERT_EQ(far.size(), near.size());
+    int shown = 0;
+    int unlike = 0;
+    for (int y = 0; y < near.height(); ++y)
+        for (int x = 0; x < near.width(); ++x) {
+            shown += near.pixelColor(x, y).alpha() == 255;
+            unlike += std::abs(near.pixelColor(x, y).alpha() - far.pixelColor(x, y).alpha()) > 64;
+        }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, near.width() * near.height()) << "the clip's edge crosses the picture";
+    EXPECT_EQ(unlike, 0);
 }
 
 TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {

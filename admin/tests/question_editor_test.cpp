@@ -215,6 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedStore{"blank after", With(Filled(), 3, "1 ", true), kPointsMessage},
                       RefusedStore{"lone blank", With(Filled(), 0, " ", true), kPointsMessage},
                       RefusedStore{"letter", With(Filled(), 0, "1a", true), kPointsMessage},
+                      // The test window keeps points in one byte and refuses a file with more.
+                      RefusedStore{"points over one byte", With(Filled(), 1, "256", true),
+                                   "Ошибка ввода данных.\rОтвет b): число баллов «256» вне "
+                                   "пределов от 0 до 255."},
+                      RefusedStore{"points beyond 32 bits", With(Filled(), 3, "99999999999", true),
+                                   "Ошибка ввода данных.\rОтвет d): число баллов «99999999999» "
+                                   "вне пределов от 0 до 255."},
                       RefusedStore{
                           "eleven lines",
                           Filled({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/shell/qstr.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kPixelsPerInch = 96.0;
 constexpr int kLargestSide = 2048;
+// Far beyond what drawings nest or hold; more is a broken file that would only fill the memory.
+constexpr std::size_t kMostSavedStates = 1024;
+constexpr std::size_t kMostObjects = 0x10000;  // the headers count objects in 16 bits
 
 struct Broken {};
 
@@ -290,11 +294,12 @@ public:
     }
 
     void save() {
+        if (saved_.size() >= kMostSavedStates) throw Broken{};
         saved_.push_back(dc);
         painter_.save();
     }
     void restore(int relative) {
-        int count = relative < 0 ? -relative : static_cast<int>(saved_.size()) - relative + 1;
+        qint64 count = relative < 0 ? -qint64(relative) : qint64(saved_.size()) - relative + 1;
         while (count-- > 0 && !saved_.empty()) {
             dc = saved_.back();
             saved_.pop_back();
@@ -304,9 +309,21 @@ public:
     void finish() { restore(-static_cast<int>(saved_.size())); }
 
     void clipTo(const QRectF& rect) {
-        painter_.setTransform(logicalToImage());
-        painter_.setClipRect(rect.normalized(),
-                             painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        const QTransform toImage = logicalToImage();
+        const Qt::ClipOperation operation =
+            painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        if (!reachesFar(toImage.mapRect(rect.normalized()))) {
+            place(toImage);
+            painter_.setClipRect(rect.normalized(), operation);
+            return;
+        }
+        // A turned rectangle reaching far beyond the picture takes the rasterizer long, each
+        // time; only its part within the picture counts.
+        QPainterPath inPicture;
+        inPicture.addPolygon(
+            toImage.map(QPolygonF(rect.normalized())).intersected(QPolygonF(picture())));
+        place(QTransform());
+        painter_.setClipPath(inPicture, operation);
     }
 
     void beginPath() {
@@ -319,7 +336,7 @@ public:
     }
     void drawPath(bool fill, bool stroke) {
         path_.setFillRule(dc.fillRule);
-        prepare(fill, stroke);
+        prepare(fill, stroke, path_.controlPointRect());
         painter_.drawPath(path_);
         path_ = QPainterPath();
     }
@@ -333,7 +350,7 @@ public:
             if (path_.elementCount() == 0) path_.moveTo(dc.position);
             path_.lineTo(p);
         } else {
-            prepare(false, true);
+            prepare(false, true, QRectF(dc.position, p));
             painter_.drawLine(dc.position, p);
         }
         dc.position = p;
@@ -346,7 +363,7 @@ public:
             if (!fromPosition || path_.elementCount() == 0) path_.moveTo(line.first());
             for (qsizetype i = 1; i < line.size(); ++i) path_.lineTo(line[i]);
         } else {
-            prepare(false, true);
+            prepare(false, true, line.boundingRect());
             painter_.drawPolyline(line);
         }
         if (fromPosition) dc.position = line.last();
@@ -372,7 +389,7 @@ public:
             target.cubicTo(all[i], all[i + 1], all[i + 2]);
         if (fromPosition) dc.position = all.last();
         if (inPath_) return;
-        prepare(false, true);
+        prepare(false, true, curve.controlPointRect());
         painter_.drawPath(curve);
     }
     void rectangle(const QRectF& rect) {
@@ -413,7 +430,7 @@ public:
             if (inPath_)
                 path_.addPath(shape);
             else {
-                prepare(false, true);
+                prepare(false, true, shape.controlPointRect());
                 painter_.drawPath(shape);
             }
             return;
@@ -424,7 +441,7 @@ public:
     void text(const QPointF& reference, const QString& text, quint32 options, const QRectF& box) {
         const QTransform toImage = logicalToImage();
         if ((options & 2) != 0 && !box.isNull()) {  // opaque box behind the text
-            painter_.setTransform(toImage);
+            place(toImage);
             painter_.fillRect(box.normalized(), dc.backgroundColor);
         }
         if (text.isEmpty()) return;
@@ -433,7 +450,9 @@ public:
         const double yScale = std::hypot(toImage.m21(), toImage.m22());
         double height = std::abs(dc.font.height) * yScale;
         if (dc.font.height > 0) height *= 0.8;  // a cell height: the characters are smaller
-        if (height <= 0) height = 12;
+        if (!(height > 0)) height = 12;         // none given, or no number at all
+        // Text taller than the largest picture shows nothing more.
+        height = std::min(height, double(kLargestSide));
         QFont font(dc.font.face.isEmpty() ? QStringLiteral("Arial") : dc.font.face);
         font.setPixelSize(std::max(1, qRound(height)));
         font.setWeight(static_cast<QFont::Weight>(std::clamp(dc.font.weight, 100, 900)));
@@ -453,7 +472,7 @@ public:
         else if ((dc.textAlign & 24) == 8)
             y = -metrics.descent();
 
-        painter_.setTransform(QTransform::fromTranslate(at.x(), at.y()));
+        place(QTransform::fromTranslate(at.x(), at.y()));
         painter_.rotate(-dc.font.escapement / 10.0);
         if (dc.opaqueBackground && (options & 2) == 0)
             painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()),
@@ -469,15 +488,15 @@ public:
 
     void image(const QRectF& dest, const QImage& picture, const QRectF& source) {
         if (picture.isNull() || source.width() == 0 || source.height() == 0) return;
-        const QTransform place =
+        const QTransform sourceToDest =
             QTransform::fromTranslate(-source.x(), -source.y()) *
             QTransform::fromScale(dest.width() / source.width(), dest.height() / source.height()) *
             QTransform::fromTranslate(dest.x(), dest.y());
-        painter_.setTransform(place * logicalToImage());
+        place(sourceToDest * logicalToImage());
         painter_.drawImage(source, picture, source);
     }
     void fill(const QRectF& rect, quint32 rop) {
-        painter_.setTransform(logicalToImage());
+        place(logicalToImage());
         if (rop == 0x00000042)
             painter_.fillRect(rect.normalized(), Qt::black);
         else if (rop == 0x00FF0062)
@@ -487,8 +506,34 @@ public:
     }
 
 private:
-    void prepare(bool fill, bool stroke) {
-        painter_.setTransform(logicalToImage());
+    QRectF picture() const {
+        return QRectF(QPointF(0, 0),
+                      QSizeF(painter_.device()->width(), painter_.device()->height()));
+    }
+    // Whether `reach`, in pixels of the picture, goes more than kLargestSide beyond it.
+    bool reachesFar(const QRectF& reach) const {
+        const QRectF near =
+            picture().adjusted(-kLargestSide, -kLargestSide, kLargestSide, kLargestSide);
+        // Not QRectF::contains, which holds no line of no height or width.
+        return !(reach.left() >= near.left() && reach.right() <= near.right() &&
+                 reach.top() >= near.top() && reach.bottom() <= near.bottom());
+    }
+    void place(const QTransform& toImage) {
+        painter_.setTransform(toImage);
+        painter_.setRenderHint(QPainter::Antialiasing);
+    }
+    // `bounds` in logical units holds what is drawn, the pen's width aside.
+    void prepare(bool fill, bool stroke, const QRectF& bounds) {
+        const QTransform toImage = logicalToImage();
+        painter_.setTransform(toImage);
+        // The antialiasing rasterizer spends seconds on a shape that reaches millions of
+        // pixels beyond the picture; such a shape is drawn without it.
+        const double scale = std::max(std::abs(toImage.m11()) + std::abs(toImage.m21()),
+                                      std::abs(toImage.m12()) + std::abs(toImage.m22()));
+        const double pen = stroke ? dc.pen.widthF() * (dc.pen.isCosmetic() ? 1 : scale) : 0;
+        painter_.setRenderHint(
+            QPainter::Antialiasing,
+            !reachesFar(toImage.mapRect(bounds.normalized()).adjusted(-pen, -pen, pen, pen)));
         painter_.setPen(stroke ? dc.pen : QPen(Qt::NoPen));
         painter_.setBrush(fill ? dc.brush : QBrush(Qt::NoBrush));
         painter_.setBackground(dc.backgroundColor);
@@ -499,7 +544,7 @@ private:
             path_.addPath(shape);
             return;
         }
-        prepare(true, true);
+        prepare(true, true, shape.controlPointRect());
         painter_.drawPath(shape);
     }
 
@@ -606,6 +651,7 @@ QImage playEmf(const QByteArray& bytes) {
     Player player(painter, deviceToImage, pixelsPerMm);
     std::vector<GdiObject> objects(std::max<quint32>(header.u16(56), 1));
     const auto object = [&](quint32 index) -> GdiObject& {
+        if (index >= kMostObjects) throw Broken{};
         if (index >= objects.size()) objects.resize(index + 1);
         return objects[index];
     };
@@ -932,13 +978,16 @@ QImage playWmf(const QByteArray& bytes) {
     player.dc.windowExt = window.size();
     player.dc.viewportExt = QSizeF(pixels);
     std::vector<GdiObject> objects;
+    std::set<std::size_t> freed;  // a new object takes the lowest free slot
     const auto create = [&](const GdiObject& made) {
-        const auto free = std::find_if(objects.begin(), objects.end(),
-                                       [](const GdiObject& o) { return o.kind == Kind::Free; });
-        if (free != objects.end())
-            *free = made;
-        else
+        if (!freed.empty()) {
+            objects[*freed.begin()] = made;
+            freed.erase(freed.begin());
+        } else if (objects.size() < kMostObjects) {
             objects.push_back(made);
+        } else {
+            throw Broken{};
+        }
     };
 
     while (offset + 6 <= bytes.size()) {
@@ -1112,7 +1161,10 @@ QImage playWmf(const QByteArray& bytes) {
             }
             case 0x01F0: {
                 const quint16 index = f.u16(6);
-                if (index < objects.size()) objects[index] = GdiObject{};
+                if (index < objects.size()) {
+                    objects[index] = GdiObject{};
+                    freed.insert(index);
+                }
                 break;
             }
             case 0x0B41:

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 #include "testing/cp1251.h"
 #include "testing/file_messages.h"
 #include "testing/question_file.h"
+#include "testing/tests/feeding_fifo.h"
 #include "testing/tests/temp_folder.h"
 
 namespace quiz {
@@ -110,8 +112,18 @@ TEST_F(LargeQuestionFile, AMegabyteLineIsKeptWhole) {
 }
 
 TEST_F(LargeQuestionFile, ADeviceWithoutEndIsRefused) {
-    EXPECT_EQ(LoadRefusal("/dev/zero"),
-              "Файл «/dev/zero» слишком велик для файла вопросов: больше 16 МБ");
+    EXPECT_EQ(LoadRefusal("/dev/zero"), "Файл «/dev/zero» не является обычным файлом");
+}
+
+// Reading a FIFO would wait for its writer, maybe for ever; it is refused before that.
+TEST_F(LargeQuestionFile, AFifoIsRefusedWithoutWaitingForItsWriter) {
+    const testing::FeedingFifo fifo(folder.File("канал"), AsFile(kGroup));
+    EXPECT_EQ(LoadRefusal(fifo.Path()), "Файл «" + fifo.Path() + "» не является обычным файлом");
+}
+
+TEST_F(LargeQuestionFile, AFolderIsRefusedAsAFileThatCannotBeOpened) {
+    EXPECT_EQ(LoadRefusal(folder.Path().string()),
+              CannotOpenFileMessage(folder.Path().string(), EISDIR));
 }
 
 struct MillionLines {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +16,11 @@
 #include <QTimer>
 
 #include "app/shell/qstr.h"
+#include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
 #include "testing/question_file.h"
 #include "testing/run_texts.h"
+#include "testing/tests/feeding_fifo.h"
 #include "testing/tests/temp_folder.h"
 #include "testing/ui/form6.h"
 #include "testing/ui/picture_box.h"
@@ -200,6 +203,22 @@ TEST_F(Form5Test, ReportsMissingPicturesAndUnreadableFiles) {
     EXPECT_EQ(dialogs_->shown.size(), shown + 1) << "a cancelled dialog shows nothing more";
 }
 
+TEST_F(Form5Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
+    form5_.show();
+    const std::string questions =
+        quiz::testing::ReadBytes(WriteQuestions(Group("Вопрос", "", {"1", "0", "0", "0"})));
+    const quiz::testing::FeedingFifo fifo(folder_.File("канал"), questions);
+    Open(fifo.Path());
+    Open("/dev/zero");
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        (QStringList{
+            QStringLiteral("Файл «%1» не является обычным файлом.").arg(shell::toQ(fifo.Path())),
+            QStringLiteral("Файл «/dev/zero» не является обычным файлом.")}));
+    EXPECT_FALSE(form5_.BitBtn3->isEnabled());
+    EXPECT_TRUE(form5_.N2->isEnabled());
+}
+
 TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
     form5_.show();
     const std::string text_file = folder_.File("картинка.txt");
@@ -213,6 +232,43 @@ TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
     EXPECT_TRUE(form5_.Image1->isVisible());
     EXPECT_FALSE(form5_.Timer1->isActive());
     EXPECT_TRUE(form5_.BitBtn3->isEnabled());
+}
+
+TEST_F(Form5Test, APictureTooLargeToDecodeStopsTheStartWithItsSize) {
+    form5_.show();
+    const std::string huge = folder_.File("огромная.png");
+    quiz::testing::WriteBytes(huge, shell::testing::pngWithHugeHeader(5000, 4000).toStdString());
+    Open(WriteQuestions(Group("Вопрос", huge, {"1", "0", "0", "0"})));
+    form5_.BitBtn3->click();
+    EXPECT_EQ(dialogs_->texts("error"),
+              QStringList{QStringLiteral("Cannot open file \"") + shell::toQ(huge) +
+                          QStringLiteral("\". Картинка слишком велика: 5000 × 4000 точек.")});
+    EXPECT_FALSE(form5_.Timer1->isActive());
+}
+
+TEST_F(Form5Test, APictureThatIsNoFileIsListedAsMissing) {
+    form5_.show();
+    const quiz::testing::FeedingFifo fifo(folder_.File("канал.png"), "");
+    Open(WriteQuestions(Join(Group("Вопрос", fifo.Path(), {"1", "0", "0", "0"}),
+                             Group("Вопрос", "/dev/zero", {"1", "0", "0", "0"}))));
+    EXPECT_EQ(dialogs_->texts("information"),
+              QStringList{QStringLiteral("Не найдены файлы картинок:\n") + shell::toQ(fifo.Path()) +
+                          QStringLiteral(" (не является обычным файлом)\n"
+                                         "/dev/zero (не является обычным файлом)")});
+    EXPECT_FALSE(form5_.BitBtn3->isEnabled());
+}
+
+TEST_F(Form5Test, APhotographIsTurnedAsItsOrientationSays) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::string photo = folder_.File("снимок.jpg");
+    QImageWriter writer(shell::toQ(photo));
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(image));
+    form5_.show();
+    Open(WriteQuestions(Group("Вопрос", photo, {"1", "0", "0", "0"})));
+    form5_.BitBtn3->click();
+    EXPECT_EQ(form5_.Image2->image().size(), QSize(20, 40));
 }
 
 TEST_F(Form5Test, ADurationThatIsNotANumberIsReportedAndStartsNothing) {

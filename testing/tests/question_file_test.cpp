@@ -1,6 +1,7 @@
 #include "testing/question_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "testing/cp1251.h"
 #include "testing/tests/temp_folder.h"
@@ -302,10 +303,24 @@ TEST(FindMissingPictures, ListsTheQuestionsWhosePictureIsNotThere) {
     table.QuestionCount = 8;
     table.question(1).picture = folder.File("есть.png");
     table.question(3).picture = folder.File("нет3.png");
-    table.question(5).picture = folder.Path().string();
     table.question(7).picture = folder.File("нет7.png");
     table.question(9).picture = folder.File("за пределами.png");
     EXPECT_EQ(FindMissingPictures(table), (std::vector<int>{3, 7}));
+}
+
+TEST(FindMissingPictures, ListsWhatExistsButIsNoFile) {
+    TempFolder folder;
+    WriteBytes(folder.File("есть.png"), "png");
+    ASSERT_EQ(::mkfifo(folder.File("канал").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.File("есть.png"), folder.File("ссылка.png"));
+    TestTable table;
+    table.QuestionCount = 5;
+    table.question(1).picture = folder.Path().string();
+    table.question(2).picture = "/dev/zero";
+    table.question(3).picture = folder.File("канал");
+    table.question(4).picture = folder.File("ссылка.png");
+    table.question(5).picture = folder.File("есть.png");
+    EXPECT_EQ(FindMissingPictures(table), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(QuestionTable, SlotsAreNumberedFromOneToFifty) {

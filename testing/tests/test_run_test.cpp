@@ -1,6 +1,7 @@
 #include "testing/test_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -152,6 +153,24 @@ TEST_F(TestRunTest, MissingPicturesAreListedAndTheTestCannotStart) {
     EXPECT_FALSE(On(Control::Start));
     EXPECT_FALSE(On(Control::StartItem));
     EXPECT_TRUE(On(Control::OpenItem));
+}
+
+TEST_F(TestRunTest, PicturesThatAreNoFilesAreListedWithTheReason) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("канал").c_str(), 0600), 0);
+    const std::string pictures[] = {folder.File("канал"), "/dev/zero", folder.File("нет"),
+                                    folder.Path().string()};
+    Lines lines;
+    for (int n = 1; n <= 4; ++n) {
+        const Lines g = Group(n, pictures[n - 1]);
+        lines.insert(lines.end(), g.begin(), g.end());
+    }
+    EXPECT_EQ(run_.LoadQuestions(lines), "Не найдены файлы картинок:\n" + folder.File("канал") +
+                                             " (не является обычным файлом)\n"
+                                             "/dev/zero (не является обычным файлом)\n" +
+                                             folder.File("нет") + "\n" + folder.Path().string() +
+                                             " (не является обычным файлом)");
+    EXPECT_FALSE(On(Control::Start));
 }
 
 TEST_F(TestRunTest, AFileThatCannotBeReadChangesNothing) {

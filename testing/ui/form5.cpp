@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -18,14 +17,11 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
-#include "app/shell/metafile.h"
+#include "app/shell/picture_loader.h"
 #include "app/shell/qstr.h"
 #include "testing/file_messages.h"
 #include "testing/run_texts.h"
@@ -56,16 +52,11 @@ QImage DefaultPicture(const QSize& size) {
     return image;
 }
 
-// Why a picture file cannot be shown, in the words of the error box.
-std::string PictureError(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return quiz::CannotOpenFileMessage(path, EISDIR);
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
-        return quiz::CannotOpenFileMessage(path, errno);
-    }
+// Why a picture file that was read cannot be shown, in the words of the error box.
+std::string PictureError(const std::string& path, const shell::Picture& picture) {
+    if (picture.failure == shell::PictureFailure::TooLarge)
+        return "Cannot open file \"" + quiz::FullPath(path) + "\". " +
+               shell::fromQ(picture.problem.left(1).toUpper() + picture.problem.mid(1));
     const QString suffix = QFileInfo(shell::toQ(path)).suffix();
     const QByteArray format = suffix.toLower().toLatin1();
     if (format != "wmf" && format != "emf" &&
@@ -96,16 +87,11 @@ public:
     explicit QuestionPictures(PictureBox& box) : box_(box) {}
 
     void LoadPicture(const std::string& path) override {
-        QImage image;
-        QFile file(shell::toQ(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            QString ignored;
-            image = shell::isMetafile(bytes) ? shell::renderMetafile(bytes, &ignored)
-                                             : QImage::fromData(bytes);
-        }
-        if (image.isNull()) throw std::runtime_error(PictureError(path));
-        box_.setImage(image);
+        const shell::Picture picture = shell::loadPicture(shell::toQ(path));
+        if (picture.failure == shell::PictureFailure::Unreadable)
+            throw std::runtime_error(shell::fromQ(picture.problem));
+        if (picture.image.isNull()) throw std::runtime_error(PictureError(path, picture));
+        box_.setImage(picture.image);
     }
 
 private:

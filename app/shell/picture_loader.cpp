@@ -1,0 +1,71 @@
+#include "app/shell/picture_loader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "app/shell/metafile.h"
+#include "app/shell/qstr.h"
+#include "testing/question_file.h"
+#include "testing/regular_file.h"
+
+namespace shell {
+namespace {
+
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr int kMaxDecodedMegabytes = 64;
+
+QString readerProblem(const QImageReader& reader) {
+    switch (reader.error()) {
+        case QImageReader::UnsupportedFormatError:
+            return QStringLiteral("это не картинка известного формата");
+        case QImageReader::FileNotFoundError:
+        case QImageReader::DeviceError:
+        case QImageReader::InvalidDataError:
+        case QImageReader::UnknownError:
+            break;
+    }
+    return QStringLiteral("файл картинки повреждён");
+}
+
+Picture failed(PictureFailure failure, const QString& problem) {
+    Picture picture;
+    picture.failure = failure;
+    picture.problem = problem;
+    return picture;
+}
+
+}  // namespace
+
+Picture loadPicture(const QString& path) {
+    QByteArray bytes;
+    try {
+        bytes = QByteArray::fromStdString(
+            quiz::ReadRegularFile(fromQ(path), kMaxFileBytes, "картинки"));
+    } catch (const quiz::QuestionFileError& error) {
+        return failed(PictureFailure::Unreadable, toQ(error.what()));
+    }
+    Picture picture;
+    if (isMetafile(bytes)) {
+        QString why;
+        picture.image = renderMetafile(bytes, &why);
+        if (picture.image.isNull()) return failed(PictureFailure::Undecodable, why);
+        return picture;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kMaxDecodedMegabytes);
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        qint64(size.width()) * size.height() * 4 > qint64(kMaxDecodedMegabytes) * 1024 * 1024)
+        return failed(PictureFailure::TooLarge,
+                      QStringLiteral("картинка слишком велика: %1 × %2 точек")
+                          .arg(size.width())
+                          .arg(size.height()));
+    picture.image = reader.read();
+    if (picture.image.isNull()) return failed(PictureFailure::Undecodable, readerProblem(reader));
+    return picture;
+}
+
+}  // namespace shell
