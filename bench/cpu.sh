@@ -8,6 +8,7 @@
 # Each figure is the median of RUNS; the program and its reference run alternately.
 # Usage: bench/cpu.sh [BUILD] [RUNS] [SECONDS]
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 build=${1:-build}
 runs=${2:-3}
 seconds=${3:-30}
@@ -20,22 +21,11 @@ for tool in Xvfb openbox; do
 done
 page=$(realpath "$build/Info/index.html")
 unset QT_QPA_PLATFORM
-display=":$(( 200 + RANDOM % 500 ))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-sleep 0.5
-export DISPLAY=$display
+start_private_display
 
-tree() {
-  local pid=$1 child
-  echo "$pid"
-  for child in $(pgrep -P "$pid" || true); do tree "$child"; done
-}
 ticks() {
   local total=0 pid stat
-  for pid in $(tree "$1"); do
+  for pid in $(process_tree "$1"); do
     stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
     stat=${stat##*) }
     read -r -a fields <<<"$stat"
@@ -63,8 +53,6 @@ share() {
   awk -v a="$t0" -v b="$t1" -v c="$s0" -v d="$s1" -v k="$(getconf CLK_TCK)" \
     'BEGIN {printf "%.1f", 100 * (b - a) / k / ((d - c) / 1e9)}'
 }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 compare() {
   local name=$1 mode=$2; shift 2

@@ -5,6 +5,7 @@
 # beside its page viewer. Then the cost of one paint of the chart.
 # Usage: bench/stand_timeline.sh [BUILD] [RUNS] [SECONDS]
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 build=${1:-build}
 runs=${2:-5}
 seconds=${3:-10}
@@ -13,18 +14,15 @@ reference="$build/velorna_stand_probe_reference"
 for probe in "$ours" "$reference"; do
   [[ -x $probe ]] || { echo "build $probe first" >&2; exit 1; }
 done
-command -v Xvfb >/dev/null || { echo "needs Xvfb (scripts/deps.sh bench)" >&2; exit 1; }
+for tool in Xvfb openbox; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/deps.sh bench)" >&2; exit 1; }
+done
 
-disp=$(( 200 + RANDOM % 500 ))
-Xvfb ":$disp" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$disp ]] && break; sleep 0.1; done
-export DISPLAY=":$disp" QT_QPA_PLATFORM=xcb
-command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & sleep 0.5; }
+start_private_display
+export QT_QPA_PLATFORM=xcb
 
 # Per cent of one core over the run.
 percent() { "$@" --seconds="$seconds" 2>/dev/null | awk '{printf "%.2f", 100 * $1 / $2}'; }
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 for where in "" --in-main-window; do
   for panel in lpt com; do

@@ -7,6 +7,7 @@
 # of the run pairs.
 # Usage: bench/start.sh [BUILD] [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 build=${1:-build}
 runs=${2:-10}
 for program in velorna velorna_reference_viewer; do
@@ -14,14 +15,9 @@ for program in velorna velorna_reference_viewer; do
 done
 page=$(realpath "$build/Info/index.html")
 
-tree() {
-  local pid=$1 child
-  echo "$pid"
-  for child in $(pgrep -P "$pid" || true); do tree "$child"; done
-}
 pss_kib() {
   local total=0 pid kib
-  for pid in $(tree "$1"); do
+  for pid in $(process_tree "$1"); do
     kib=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
     total=$(( total + ${kib:-0} ))
   done
@@ -45,7 +41,6 @@ measure() {
   echo "$(( (end - begin) / 1000000 )) $kib"
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 # The median of the ratios of run pairs: ours and the reference run one after the other, so a
 # pair shares the machine's load of the moment (other programs take the processor, and share the
@@ -78,11 +73,6 @@ compare() {
 QT_QPA_PLATFORM=offscreen compare offscreen
 
 if command -v Xvfb >/dev/null; then
-  display=":$(( 200 + RANDOM % 500 ))"
-  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-  DISPLAY=$display openbox >/dev/null 2>&1 &
-  sleep 0.5
-  (unset QT_QPA_PLATFORM; DISPLAY=$display compare Xvfb)
+  start_private_display
+  (unset QT_QPA_PLATFORM; compare Xvfb)
 fi
