@@ -12,6 +12,7 @@
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
 #include "app/shell/qstr.h"
+#include "app/text_case.h"
 #include "app/tree_search_target.h"
 
 TForm3::TForm3(TreeSearchTarget& target, QWidget* parent) : QDialog(parent), target_(target) {
@@ -72,7 +73,7 @@ void TForm3::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     ListBox1->clear();
     const std::vector<std::string> titles = target_.NodeTitles();
-    for (const int index : logic::FindTitles(titles, shell::fromQ(Edit1->text())))
+    for (const int index : logic::FindTitles(titles, shell::fromQ(Edit1->text()), text_case::lower))
         ListBox1->addItem(shell::toQ(titles[static_cast<std::size_t>(index)]));
     shell::dialogs().information(this, shell::applicationTitle(), QStringLiteral("Завершено!"));
     BitBtn1->setEnabled(true);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/code_pages.h"
+
 namespace course {
 
 // A text that cannot pass between UTF-8 and the table's code page. The message is Russian.
@@ -16,12 +18,10 @@ public:
 // page) and Windows-1251.
 namespace codepage {
 
-enum class Id { Cp866, Windows1251 };
+using ::codepage::Id;
+using ::codepage::Name;
 
-// "CP866", "Windows-1251".
-const char* Name(Id id);
-
-std::string ToUtf8(Id id, std::string_view bytes);
+inline std::string ToUtf8(Id id, std::string_view bytes) { return ::codepage::Decode(id, bytes); }
 
 // Throws TextEncodingError on text that is not valid UTF-8 or holds a character outside the
 // code page.

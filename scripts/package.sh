@@ -1,7 +1,7 @@
 #!/bin/bash
-# Builds the Debian package the way Debian builds its own: a build tree of its own, the compiler
-# and linker flags of dpkg-buildflags with all hardening on (fortify, stack protector, relro,
-# bind-now), and cpack. Prints the path of the package.
+# Builds the Debian package the way Debian builds its own: a build tree of its own (the preset
+# "release"), the compiler and linker flags of dpkg-buildflags with all hardening on (fortify,
+# stack protector, relro, bind-now), and cpack. Prints the path of the package.
 # Usage: scripts/package.sh [BUILD_DIR]   (default build-deb/)
 # VELORNA_WERROR=ON turns warnings into errors, as the package test does.
 set -euo pipefail
@@ -25,8 +25,7 @@ step() {
   "$@" >"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "Не удалось: $what" >&2; exit 1; }
 }
 step "$build/configure.log" "Настройка сборки пакета с флагами dpkg-buildflags" \
-  cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DVELORNA_TESTS=OFF -DVELORNA_WERROR="${VELORNA_WERROR:-OFF}" \
+  cmake --preset release -B "$build" -DVELORNA_WERROR="${VELORNA_WERROR:-OFF}" \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 step "$build/build.log" "Сборка программы" cmake --build "$build" -j "$jobs"
 rm -rf "$build/package"

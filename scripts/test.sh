@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 scripts/build.sh -DVELORNA_TESTS=ON
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
-QT_QPA_PLATFORM=offscreen ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --preset default -j "$jobs"

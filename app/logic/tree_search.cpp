@@ -1,15 +1,14 @@
 #include "app/logic/tree_search.h"
 
-#include "app/logic/text_fold.h"
-
 namespace logic {
 
-std::vector<int> FindTitles(const std::vector<std::string>& titles, std::string_view text) {
+std::vector<int> FindTitles(const std::vector<std::string>& titles, std::string_view text,
+                            const LowerCase& lower) {
     std::vector<int> found;
     if (text.empty()) return found;
-    const std::string needle = LowerCase(text);
+    const std::string needle = lower(text);
     for (std::size_t i = 0; i < titles.size(); ++i)
-        if (LowerCase(titles[i]).find(needle) != std::string::npos)
+        if (lower(titles[i]).find(needle) != std::string::npos)
             found.push_back(static_cast<int>(i));
     return found;
 }

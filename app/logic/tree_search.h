@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,9 +8,13 @@
 
 namespace logic {
 
-// Indices of the titles that hold `text`, both lower-cased (LowerCase), in the titles' order.
+// Lower-cases a UTF-8 text for the search.
+using LowerCase = std::function<std::string(std::string_view)>;
+
+// Indices of the titles that hold `text`, both lower-cased by `lower`, in the titles' order.
 // An empty text finds nothing.
-std::vector<int> FindTitles(const std::vector<std::string>& titles, std::string_view text);
+std::vector<int> FindTitles(const std::vector<std::string>& titles, std::string_view text,
+                            const LowerCase& lower);
 
 // Index of the first title that holds `line` with its letter case as it is; nullopt when no
 // title does or the line is empty.

@@ -154,6 +154,12 @@ TEST_F(TreeSearchDialogTest, SmallLettersFindEveryCaseAndListTitlesAsTheyAre) {
     EXPECT_TRUE(dialog_.searchButton()->isEnabled());
 }
 
+TEST_F(TreeSearchDialogTest, SmallLettersFindATitleOfAnotherAlphabet) {
+    tree_.titles = {"Порты", "Άρης и порты", "Ήχος"};
+    search(QStringLiteral("άρης"));
+    EXPECT_EQ(lines(), QStringList{"Άρης и порты"});
+}
+
 TEST_F(TreeSearchDialogTest, ANewSearchReplacesTheListAndFindingNothingStillSaysDone) {
     search(QStringLiteral("порт"));
     search(QStringLiteral("Введите строку поиска"));

@@ -26,8 +26,8 @@ constexpr std::array<QCheckBox * PanelCOM::*, 9> kLineMembers{
 
 PanelCOM::PanelCOM(stand::PortAccess& ports, QWidget* parent) : QWidget(parent), stand_(ports) {
     setObjectName(QStringLiteral("PanelCOM"));
-    Label10 = standui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с COM-портом"),
-                                  QStringLiteral("Label10"), this);
+    Label10 = stand::ui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с COM-портом"),
+                                    QStringLiteral("Label10"), this);
 
     CheckMagnit = new QCheckBox(QStringLiteral("Магнит"), this);
     CheckMagnit->setObjectName(QStringLiteral("CheckMagnit"));
@@ -41,7 +41,7 @@ PanelCOM::PanelCOM(stand::PortAccess& ports, QWidget* parent) : QWidget(parent),
     bottom->addWidget(CheckMagnit, 0, Qt::AlignTop);
     bottom->addStretch();
 
-    PortInfo = standui::portInfoLabel(this);
+    PortInfo = stand::ui::portInfoLabel(this);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(Label10);
@@ -67,12 +67,13 @@ QWidget* PanelCOM::buildLineBoxes() {
     auto* column = new QWidget(this);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    sCheckBox15 = standui::masterBox(QStringLiteral("Data"), QStringLiteral("sCheckBox15"), column);
+    sCheckBox15 =
+        stand::ui::masterBox(QStringLiteral("Data"), QStringLiteral("sCheckBox15"), column);
     connect(sCheckBox15, &QCheckBox::clicked, this, &PanelCOM::sCheckBox15Click);
     layout->addWidget(sCheckBox15);
     for (std::size_t i = 0; i < kLineMembers.size(); ++i) {
-        QCheckBox* box = standui::lineBox(shell::toQ(stand::kComLines[i].caption),
-                                          QStringLiteral("sCheckBox%1").arg(i + 16), column);
+        QCheckBox* box = stand::ui::lineBox(shell::toQ(stand::kComLines[i].caption),
+                                            QStringLiteral("sCheckBox%1").arg(i + 16), column);
         this->*kLineMembers[i] = box;
         layout->addWidget(box);
         if (i != stand::kComDtrLine && i != stand::kComRtsLine) {
@@ -87,8 +88,8 @@ QWidget* PanelCOM::buildLineBoxes() {
 
 QWidget* PanelCOM::buildConnector() {
     auto* group = new QWidget(this);
-    sLabel43 = standui::headingLabel(QStringLiteral("Контакты последовательного порта COM1"),
-                                     QStringLiteral("sLabel43"), group);
+    sLabel43 = stand::ui::headingLabel(QStringLiteral("Контакты последовательного порта COM1"),
+                                       QStringLiteral("sLabel43"), group);
     sPanel3 = new ConnectorPicture(5, 4, group);
     sPanel3->setObjectName(QStringLiteral("sPanel3"));
     for (const stand::ComPinRow& row : stand::kComPinRows) {
@@ -121,23 +122,23 @@ QWidget* PanelCOM::buildConnector() {
 }
 
 QFrame* PanelCOM::buildRegisterGroup() {
-    sPanel4 = standui::registerGroup(QStringLiteral("sPanel4"), this);
+    sPanel4 = stand::ui::registerGroup(QStringLiteral("sPanel4"), this);
     CheckComStatus = new QCheckBox(QStringLiteral("Status"), sPanel4);
     CheckComStatus->setObjectName(QStringLiteral("CheckComStatus"));
     connect(CheckComStatus, &QCheckBox::clicked, this, &PanelCOM::CheckComStatus1Click);
     auto* grid = new QGridLayout(sPanel4);
     grid->addWidget(CheckComStatus, 0, 0, 1, 2);
     LabelComStatus0 =
-        standui::registerRow(grid, 1, QStringLiteral("ofs: +0 --->"), QStringLiteral("LabStatus1"),
-                             QStringLiteral("Регистр данных"));
+        stand::ui::registerRow(grid, 1, QStringLiteral("ofs: +0 --->"),
+                               QStringLiteral("LabStatus1"), QStringLiteral("Регистр данных"));
     LabelComStatus0->setObjectName(QStringLiteral("LabelComStatus0"));
-    LabelComStatus4 =
-        standui::registerRow(grid, 2, QStringLiteral("ofs: +4 --->"), QStringLiteral("LabStatus2"),
-                             QStringLiteral("Регистр управления модемом"));
+    LabelComStatus4 = stand::ui::registerRow(grid, 2, QStringLiteral("ofs: +4 --->"),
+                                             QStringLiteral("LabStatus2"),
+                                             QStringLiteral("Регистр управления модемом"));
     LabelComStatus4->setObjectName(QStringLiteral("LabelComStatus4"));
-    LabelComStatus6 =
-        standui::registerRow(grid, 3, QStringLiteral("ofs: +6 --->"), QStringLiteral("LabStatus3"),
-                             QStringLiteral("Регистр состояния модема"));
+    LabelComStatus6 = stand::ui::registerRow(grid, 3, QStringLiteral("ofs: +6 --->"),
+                                             QStringLiteral("LabStatus3"),
+                                             QStringLiteral("Регистр состояния модема"));
     LabelComStatus6->setObjectName(QStringLiteral("LabelComStatus6"));
     return sPanel4;
 }

@@ -42,8 +42,8 @@ constexpr std::array<LineMember, 4> kControlLineMembers{{
 
 PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : QWidget(parent), stand_(ports) {
     setObjectName(QStringLiteral("PanelLPT"));
-    Label2 = standui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с LPT-портом"),
-                                 QStringLiteral("Label2"), this);
+    Label2 = stand::ui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с LPT-портом"),
+                                   QStringLiteral("Label2"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(buildConnector(), 0, Qt::AlignTop);
@@ -51,7 +51,7 @@ PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : QWidget(parent),
     bottom->addWidget(buildRegisterGroup(), 0, Qt::AlignTop);
     bottom->addStretch();
 
-    PortInfo = standui::portInfoLabel(this);
+    PortInfo = stand::ui::portInfoLabel(this);
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(Label2);
@@ -72,32 +72,33 @@ PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : QWidget(parent),
 QWidget* PanelLPT::buildLineColumns() {
     auto* columns = new QWidget(this);
     auto* left = new QVBoxLayout;
-    sCheckBox1 = standui::masterBox(QStringLiteral("Data"), QStringLiteral("sCheckBox1"), columns);
+    sCheckBox1 =
+        stand::ui::masterBox(QStringLiteral("Data"), QStringLiteral("sCheckBox1"), columns);
     connect(sCheckBox1, &QCheckBox::clicked, this, &PanelLPT::sCheckBox1Click);
     left->addWidget(sCheckBox1);
     for (std::size_t i = 0; i < kDataLineMembers.size(); ++i) {
-        QCheckBox* box = standui::lineBox(shell::toQ(stand::kLptDataLines[i].caption),
-                                          QStringLiteral("sCheckBox%1").arg(i + 3), columns);
+        QCheckBox* box = stand::ui::lineBox(shell::toQ(stand::kLptDataLines[i].caption),
+                                            QStringLiteral("sCheckBox%1").arg(i + 3), columns);
         this->*kDataLineMembers[i].box = box;
         connect(box, &QCheckBox::clicked, this, kDataLineMembers[i].handler);
         left->addWidget(box);
     }
 
     auto* right = new QVBoxLayout;
-    CheckBox_Control =
-        standui::masterBox(QStringLiteral("Control"), QStringLiteral("CheckBox_Control"), columns);
+    CheckBox_Control = stand::ui::masterBox(QStringLiteral("Control"),
+                                            QStringLiteral("CheckBox_Control"), columns);
     connect(CheckBox_Control, &QCheckBox::clicked, this, &PanelLPT::CheckBox_ControlClick);
     right->addWidget(CheckBox_Control);
     for (std::size_t i = 0; i < kControlLineMembers.size(); ++i) {
-        QCheckBox* box = standui::lineBox(shell::toQ(stand::kLptControlLines[i].caption),
-                                          QStringLiteral("sCheckBox%1").arg(i + 11), columns);
+        QCheckBox* box = stand::ui::lineBox(shell::toQ(stand::kLptControlLines[i].caption),
+                                            QStringLiteral("sCheckBox%1").arg(i + 11), columns);
         this->*kControlLineMembers[i].box = box;
         connect(box, &QCheckBox::clicked, this, kControlLineMembers[i].handler);
         right->addWidget(box);
     }
     right->addSpacing(24);
-    sCheckBox2 = standui::lineBox(QStringLiteral("Сменить направление"),
-                                  QStringLiteral("sCheckBox2"), columns);
+    sCheckBox2 = stand::ui::lineBox(QStringLiteral("Сменить направление"),
+                                    QStringLiteral("sCheckBox2"), columns);
     connect(sCheckBox2, &QCheckBox::clicked, this, &PanelLPT::sCheckBox2Click);
     right->addWidget(sCheckBox2);
 
@@ -113,8 +114,8 @@ QWidget* PanelLPT::buildLineColumns() {
 
 QWidget* PanelLPT::buildConnector() {
     auto* group = new QWidget(this);
-    Label33 = standui::headingLabel(QStringLiteral("Контакты параллельного порта LPT"),
-                                    QStringLiteral("Label33"), group);
+    Label33 = stand::ui::headingLabel(QStringLiteral("Контакты параллельного порта LPT"),
+                                      QStringLiteral("Label33"), group);
     sPanel2 = new ConnectorPicture(13, 12, group);
     sPanel2->setObjectName(QStringLiteral("sPanel2"));
     for (const stand::PinRow& row : stand::kLptPinRows) {
@@ -149,21 +150,21 @@ QWidget* PanelLPT::buildConnector() {
 }
 
 QFrame* PanelLPT::buildRegisterGroup() {
-    sPanel1 = standui::registerGroup(QStringLiteral("sPanel1"), this);
+    sPanel1 = stand::ui::registerGroup(QStringLiteral("sPanel1"), this);
     CheckLPTStatus = new QCheckBox(QStringLiteral("Status"), sPanel1);
     CheckLPTStatus->setObjectName(QStringLiteral("CheckLPTStatus"));
     connect(CheckLPTStatus, &QCheckBox::clicked, this, &PanelLPT::CheckLPTStatusClick);
     auto* grid = new QGridLayout(sPanel1);
     grid->addWidget(CheckLPTStatus, 0, 0, 1, 2);
     LabStatus1 =
-        standui::registerRow(grid, 1, QStringLiteral("ofs: +0 --->"), QStringLiteral("LabStatus1"),
-                             QStringLiteral("Регистр данных"));
+        stand::ui::registerRow(grid, 1, QStringLiteral("ofs: +0 --->"),
+                               QStringLiteral("LabStatus1"), QStringLiteral("Регистр данных"));
     LabStatus2 =
-        standui::registerRow(grid, 2, QStringLiteral("ofs: +1 --->"), QStringLiteral("LabStatus2"),
-                             QStringLiteral("Регистр состояния"));
+        stand::ui::registerRow(grid, 2, QStringLiteral("ofs: +1 --->"),
+                               QStringLiteral("LabStatus2"), QStringLiteral("Регистр состояния"));
     LabStatus3 =
-        standui::registerRow(grid, 3, QStringLiteral("ofs: +2 --->"), QStringLiteral("LabStatus3"),
-                             QStringLiteral("Регистр управления"));
+        stand::ui::registerRow(grid, 3, QStringLiteral("ofs: +2 --->"),
+                               QStringLiteral("LabStatus3"), QStringLiteral("Регистр управления"));
     return sPanel1;
 }
 

@@ -1,6 +1,6 @@
 #include "stand/ui/stand_widgets.h"
 
-namespace standui {
+namespace stand::ui {
 namespace {
 
 void makeBold(QWidget* widget, bool underline = false) {
@@ -72,4 +72,4 @@ QLabel* portInfoLabel(QWidget* parent) {
     return label;
 }
 
-}  // namespace standui
+}  // namespace stand::ui

@@ -9,7 +9,7 @@
 #include "stand/ui/register_value.h"
 
 // Widgets the two stand panels share.
-namespace standui {
+namespace stand::ui {
 
 QLabel* titleLabel(const QString& text, const QString& name, QWidget* parent);
 // Bold and underlined, over a connector picture.
@@ -25,4 +25,4 @@ RegisterValue* registerRow(QGridLayout* grid, int row, const QString& offset, co
 // A small grey line that says which backend drives the port.
 QLabel* portInfoLabel(QWidget* parent);
 
-}  // namespace standui
+}  // namespace stand::ui

@@ -101,7 +101,7 @@ private:
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Тестирование"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    testing_ui::ApplyWindowStyle(*this);
+    quiz::ui::ApplyWindowStyle(*this);
 
     ClientArea = new QWidget(this);
     ClientArea->setFixedSize(848, 390);
@@ -144,7 +144,7 @@ void TForm5::buildMenu() {
 
 void TForm5::buildQuestionArea() {
     Label1 = NewLabel(QStringLiteral("Вопрос №"), ClientArea, {10, 8, 74, 17});
-    testing_ui::Underline(*Label1);
+    quiz::ui::Underline(*Label1);
     Label2 = NewLabel(QStringLiteral("1"), ClientArea, {88, 8, 40, 17});
 
     Bevel1 = new QFrame(ClientArea);
@@ -167,7 +167,7 @@ void TForm5::buildQuestionArea() {
 
 void TForm5::buildAnswerArea() {
     Label4 = NewLabel(QStringLiteral("Варианты ответов:"), ClientArea, {10, 152, 160, 17});
-    testing_ui::Underline(*Label4);
+    quiz::ui::Underline(*Label4);
 
     GroupBox1 = new QFrame(ClientArea);
     GroupBox1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -222,8 +222,8 @@ void TForm5::buildBottomBar() {
     Label11 = NewLabel(QStringLiteral("Результат:"), Panel2, {424, 16, 84, 17});
     Res = NewLabel(QString(), Panel2, {510, 16, 160, 17});
     for (QLabel* label : {Label11, Res}) {
-        testing_ui::MakeNavy(*label);
-        testing_ui::Underline(*label);
+        quiz::ui::MakeNavy(*label);
+        quiz::ui::Underline(*label);
         label->hide();
     }
 
@@ -232,7 +232,7 @@ void TForm5::buildBottomBar() {
     minute->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label13 = NewLabel(QStringLiteral(":"), Panel2, {789, 16, 6, 17});
     second = NewLabel(QStringLiteral("00"), Panel2, {797, 16, 24, 17});
-    for (QLabel* label : {Label12, minute, Label13, second}) testing_ui::Underline(*label);
+    for (QLabel* label : {Label12, minute, Label13, second}) quiz::ui::Underline(*label);
 }
 
 void TForm5::setDurationDialog(TForm6* dialog) { durationDialog_ = dialog; }

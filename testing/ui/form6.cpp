@@ -8,7 +8,7 @@
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Настройки"));
-    testing_ui::ApplyWindowStyle(*this);
+    quiz::ui::ApplyWindowStyle(*this);
     setFixedSize(249, 88);
 }
 

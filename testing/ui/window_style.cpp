@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace testing_ui {
+namespace quiz::ui {
 
 void ApplyWindowStyle(QWidget& window) {
     QFont font(QStringLiteral("Tahoma"));
@@ -34,4 +34,4 @@ void Underline(QWidget& widget) {
     widget.setFont(font);
 }
 
-}  // namespace testing_ui
+}  // namespace quiz::ui

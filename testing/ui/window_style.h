@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace testing_ui {
+namespace quiz::ui {
 
 // Bold 13-pixel Tahoma, black on light grey: the look of the test window and its dialog.
 void ApplyWindowStyle(QWidget& window);
@@ -13,4 +13,4 @@ void MakeNavy(QWidget& widget);
 // Underlined text in the widget's own font.
 void Underline(QWidget& widget);
 
-}  // namespace testing_ui
+}  // namespace quiz::ui

@@ -1,0 +1,13 @@
+#include "app/text_case.h"
+
+#include <QLocale>
+
+#include "app/shell/qstr.h"
+
+namespace text_case {
+
+std::string lower(std::string_view utf8) {
+    return shell::fromQ(QLocale().toLower(shell::toQ(std::string(utf8))));
+}
+
+}  // namespace text_case
