@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <thread>
 
-#include "course/system_calls.h"
+#include "file_replace/system_calls.h"
 
 namespace course::fileio {
 namespace {
+
+namespace sys = file_replace::sys;
 
 // Locks of the open file description: two handles in one process exclude each other too.
 constexpr int kSetLock = F_OFD_SETLK;
@@ -70,25 +72,6 @@ ssize_t ReadFromStart(int fd, void* data, std::size_t capacity, std::size_t expe
         if (n == 0 || done >= expected) break;
     }
     return static_cast<ssize_t>(done);
-}
-
-bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
-    const auto* in = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            sys::Active().pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool FlockWithin(int fd, int operation, std::chrono::milliseconds patience) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "file_replace/replace.h"
+
 // Thin POSIX helpers for the course table file: whole reads and writes, and the two kinds of
 // lock the table uses (flock for "the file is open", OFD byte-range locks for writes).
 namespace course::fileio {
@@ -17,8 +19,8 @@ ssize_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset);
 // that comes back short once `expected` bytes are in is taken as the end, so that a file of the
 // size expected costs one read. Returns the bytes read or -1 with errno set.
 ssize_t ReadFromStart(int fd, void* data, std::size_t capacity, std::size_t expected);
-// Writes all `size` bytes at `offset`; false with errno set on failure.
-bool WriteAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
+// Writes all `size` bytes at `offset`, as the new files of a replacement are written.
+using file_replace::WriteAt;
 
 // flock with LOCK_NB, retried for `patience`; false with errno set (EWOULDBLOCK on timeout).
 bool FlockWithin(int fd, int operation, std::chrono::milliseconds patience);

@@ -9,25 +9,31 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "course/dbf_format.h"
 #include "course/file_io.h"
-#include "course/new_file.h"
 #include "course/number_text.h"
 #include "course/record_memory.h"
 #include "course/sys_error.h"
-#include "course/system_calls.h"
+#include "file_replace/new_file.h"
+#include "file_replace/replace.h"
+#include "file_replace/system_calls.h"
 
 namespace course {
 namespace {
 
 using namespace std::chrono_literals;
+namespace sys = file_replace::sys;
+
+// The new files beside the table: a pack's copy and a new table, before they take its name.
+constexpr file_replace::SiblingNames kPackCopy{"", ".pack-", '-'};
+constexpr file_replace::SiblingNames kNewTable{"", ".new-", '-'};
 
 // Other copies hold a record or header lock only for the few writes of one post.
 constexpr auto kLockPatience = 10s;
@@ -62,11 +68,6 @@ class ReadBlockedError : public TableError {
 public:
     using TableError::TableError;
 };
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
 
 int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
     return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -105,7 +106,7 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
         throw TableError("Не удалось создать таблицу " + Quoted(path) + ": " +
                          SystemErrorText(error));
     };
-    newfile::NewFile file(openFile, path, ".new-", 0666);
+    file_replace::NewFile file(path, kNewTable, 0666, file_replace::Unnamed::First, openFile);
     if (file.Fd() < 0) fail(errno);
     std::vector<std::uint8_t> content = dbf::BuildHeader(CourseFields(), std::time(nullptr));
     content.push_back(dbf::kEndOfFile);
@@ -116,11 +117,21 @@ void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
     if (!file.LinkAsTarget() && errno != EEXIST) fail(errno);
 }
 
-void SyncFolderOf(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The packed copy gets the table's owner (which only root can give), group and mode; a group
+// that cannot be kept would lock the table's group out, and refuses the pack.
+void KeepOwnerAndMode(const file_replace::NewFile& out, const struct stat& table) {
+    const std::optional<file_replace::NotKept> notKept =
+        file_replace::KeepOwnerAndMode(out.Fd(), table);
+    if (!notKept) return;
+    if (notKept->what == file_replace::NotKept::What::Mode) {
+        throw TableError("не удалось задать права доступа временного файла " + Quoted(out.Name()) +
+                         ": " + SystemErrorText(notKept->error));
+    }
+    const bool root = ::geteuid() == 0;
+    throw TableError("упакованная копия не может остаться за " +
+                     std::string(root ? "владельцем и группой" : "группой") +
+                     " таблицы (пользователь " + std::to_string(table.st_uid) + ", группа " +
+                     std::to_string(table.st_gid) + "): " + SystemErrorText(notKept->error));
 }
 
 using Records = std::vector<char, RecordMemory<char>>;
@@ -343,7 +354,7 @@ struct Table::Impl {
     // A missing table is made anew only where a table can be written: a folder that is read
     // only (a share mounted so, an installed course) is left as it is.
     void CheckFolderTakesNewTable() const {
-        const std::string folder = FolderOf(path);
+        const std::string folder = file_replace::FolderOf(path);
         if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) return;
         const int error = errno;
         std::string why;
@@ -388,10 +399,11 @@ struct Table::Impl {
     // With the shared lock held no copy is packing this file: what its copies left beside it,
     // and beside the file a link leads to, belongs to copies that are gone.
     void RemoveLeftovers() const {
-        newfile::RemoveLeftovers(path);
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            if (path != real) newfile::RemoveLeftovers(real);
-            std::free(real);
+        std::error_code error;
+        const std::string behind = file_replace::FileBehind(path, error);
+        for (const file_replace::SiblingNames* names : {&kPackCopy, &kNewTable}) {
+            file_replace::RemoveLeftovers(path, *names);
+            if (!behind.empty() && behind != path) file_replace::RemoveLeftovers(behind, *names);
         }
     }
 
@@ -822,7 +834,8 @@ struct Table::Impl {
     void CheckSingleName() const {
         struct stat info {};
         if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
-        if (info.st_nlink > 1) {
+        // The file is regular: Open made sure of it.
+        if (file_replace::CheckReplaceable(info) == file_replace::Unfit::OtherNames) {
             throw TableError("Таблицу " + Name() + " нельзя упаковать: у её файла есть другие " +
                              "имена (жёстких ссылок: " + std::to_string(info.st_nlink) +
                              "), а упакованная копия заменила бы только одно из них, и по " +
@@ -872,17 +885,17 @@ struct Table::Impl {
 
         struct stat info {};
         if (::fstat(fd, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (real == nullptr) Fail("Не удалось найти файл таблицы", errno);
-        const std::string target = real;
-        std::free(real);
+        std::error_code unresolved;
+        const std::string target = file_replace::FileBehind(path, unresolved);
+        if (unresolved) Fail("Не удалось найти файл таблицы", unresolved.value());
 
-        newfile::NewFile out(openFile, target, ".pack-", info.st_mode & 0777);
+        file_replace::NewFile out(target, kPackCopy, info.st_mode & 0777,
+                                  file_replace::Unnamed::First, openFile);
         const auto fail = [&](const std::string& what, int error) {
             throw TableError(what + " " + Quoted(out.Name()) + ": " + SystemErrorText(error));
         };
         if (out.Fd() < 0) fail("не удалось создать временный файл", errno);
-        KeepOwnerAndMode(out.Fd(), info);
+        KeepOwnerAndMode(out, info);
         const char end = static_cast<char>(dbf::kEndOfFile);
         if (!fileio::WriteAt(out.Fd(), packedHeader.data(), packedHeader.size(), 0) ||
             !fileio::WriteAt(out.Fd(), base, keptBytes, packedHeader.size()) ||
@@ -899,7 +912,7 @@ struct Table::Impl {
             throw TableError("не удалось заменить файл упакованной копией: " +
                              SystemErrorText(errno));
         }
-        SyncFolderOf(target);
+        file_replace::SyncFolderOf(target);
 
         CloseDescriptor();
         fd = out.Release();
@@ -907,25 +920,6 @@ struct Table::Impl {
         header = std::move(packedHeader);
         layout.recordCount = keptCount;
         return position;
-    }
-
-    // The packed copy gets the table's owner (which only root can give), group and mode; a
-    // group that cannot be kept would lock the table's group out, and refuses the pack.
-    void KeepOwnerAndMode(int out, const struct stat& table) const {
-        struct stat made {};
-        if (::fstat(out, &made) != 0 || !S_ISREG(made.st_mode)) return;
-        const bool root = ::geteuid() == 0;
-        const uid_t owner = root ? table.st_uid : static_cast<uid_t>(-1);
-        if (((root && made.st_uid != table.st_uid) || made.st_gid != table.st_gid) &&
-            ::fchown(out, owner, table.st_gid) != 0) {
-            throw TableError("упакованная копия не может остаться за " +
-                             std::string(root ? "владельцем и группой" : "группой") +
-                             " таблицы (пользователь " + std::to_string(table.st_uid) +
-                             ", группа " + std::to_string(table.st_gid) +
-                             "): " + SystemErrorText(errno));
-        }
-        // After fchown, which clears the set-id bits; also the bits the umask would cut.
-        ::fchmod(out, table.st_mode & 07777);
     }
 };
 

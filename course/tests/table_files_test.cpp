@@ -13,12 +13,14 @@
 #include <future>
 #include <set>
 
-#include "course/system_calls.h"
 #include "course/table.h"
 #include "course/tests/dbf_fixture.h"
+#include "file_replace/system_calls.h"
 
 namespace course {
 namespace {
+
+namespace sys = file_replace::sys;
 
 using testing::BuildDbf;
 using testing::CourseRawFields;

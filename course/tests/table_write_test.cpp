@@ -457,10 +457,14 @@ TEST_F(TableWriting, AFailedPackLeavesTheOldFileWholeAndTheTableOpen) {
     check(FailingOpen(
               [](const std::string& p, int flags) { return IsPackCopy(p, flags) ? ENOSPC : 0; }),
           "не удалось создать временный файл");
-    // A packed copy that cannot be written: the writes land on /dev/full.
+    // A packed copy that cannot be written: the descriptor is the table's folder, opened for
+    // reading only.
     check(
         [](const std::string& p, int flags, unsigned mode) {
-            if (IsPackCopy(p, flags)) return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            if (IsPackCopy(p, flags)) {
+                const std::string tableFolder = p.substr(0, p.rfind('/') + 1);
+                return ::open(tableFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
             return ::open(p.c_str(), flags, static_cast<mode_t>(mode));
         },
         "не удалось записать временный файл");

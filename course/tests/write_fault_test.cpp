@@ -14,14 +14,14 @@
 #include "course/sys_error.h"
 #include "course/table.h"
 #include "course/tests/dbf_fixture.h"
-#include "course/tests/injected_fault.h"
+#include "file_replace/testing/injected_fault.h"
 
 namespace course {
 namespace {
 
+using file_replace::testing::InjectedFault;
 using testing::BuildDbf;
 using testing::CourseRawFields;
-using testing::InjectedFault;
 using testing::ReadAll;
 using testing::ScratchFolder;
 using testing::TheoryRecord;

@@ -5,15 +5,15 @@
 
 #include <filesystem>
 
+#include "file_replace/testing/injected_fault.h"
 #include "testing/file_messages.h"
 #include "testing/question_file.h"
-#include "testing/tests/injected_fault.h"
 #include "testing/tests/temp_folder.h"
 
 namespace quiz {
 namespace {
 
-using testing::InjectedFault;
+using file_replace::testing::InjectedFault;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;

@@ -1,39 +1,28 @@
-#include "course/tests/injected_fault.h"
-
-#include <unistd.h>
+#include "file_replace/testing/injected_fault.h"
 
 #include <cerrno>
 #include <stdexcept>
 
-#include "course/system_calls.h"
+#include "file_replace/system_calls.h"
 
-namespace course::testing {
+namespace file_replace::testing {
 namespace {
 
 InjectedFault* current = nullptr;
 sys::Calls real{};
 
-ssize_t FaultyPwrite(int fd, const void* data, std::size_t size, off_t offset) {
-    if (!InjectedFault::Current()->ShouldFail("pwrite", ENOSPC)) {
-        return real.pwrite(fd, data, size, offset);
-    }
-    if (size > 1) real.pwrite(fd, data, size - 1, offset);
-    errno = ENOSPC;
-    return -1;
-}
-
+// The call fails with `Error` when its turn has come; otherwise the system's runs.
 template <int Error, const char* Name, auto Member, typename... Args>
 int Faulty(Args... args) {
-    if (InjectedFault::Current()->ShouldFail(Name, Error)) {
-        errno = Error;
-        return -1;
-    }
+    if (InjectedFault::ShouldFail(Name, Error)) return -1;
     return (real.*Member)(args...);
 }
 
+constexpr char kAccess[] = "access";  // a file the user may not write
+constexpr char kOpen[] = "open";      // a folder that cannot be written to
 constexpr char kFtruncate[] = "ftruncate";
+constexpr char kFchmod[] = "fchmod";
 constexpr char kFsync[] = "fsync";
-constexpr char kClose[] = "close";
 constexpr char kLink[] = "link";
 constexpr char kLinkat[] = "linkat";
 constexpr char kRename[] = "rename";
@@ -45,17 +34,20 @@ InjectedFault::InjectedFault(int failAt) : failAt_(failAt) {
     current = this;
     sys::Calls& calls = sys::Active();
     real = calls;
-    calls.pwrite = FaultyPwrite;
+    calls.access = Faulty<EACCES, kAccess, &sys::Calls::access, const char*, int>;
+    calls.open = Faulty<EACCES, kOpen, &sys::Calls::open, const char*, int, mode_t>;
+    calls.pwrite = [](int fd, const void* data, std::size_t size, off_t offset) -> ssize_t {
+        if (!ShouldFail("pwrite", ENOSPC)) return real.pwrite(fd, data, size, offset);
+        if (size > 1) real.pwrite(fd, data, size - 1, offset);
+        errno = ENOSPC;
+        return -1;
+    };
     calls.ftruncate = Faulty<EIO, kFtruncate, &sys::Calls::ftruncate, int, off_t>;
+    calls.fchmod = Faulty<EPERM, kFchmod, &sys::Calls::fchmod, int, mode_t>;
     calls.fsync = Faulty<EIO, kFsync, &sys::Calls::fsync, int>;
     calls.close = [](int fd) {
-        // The descriptor is released even when close reports an error.
-        if (InjectedFault::Current()->ShouldFail(kClose, EIO)) {
-            real.close(fd);
-            errno = EIO;
-            return -1;
-        }
-        return real.close(fd);
+        const int result = real.close(fd);
+        return ShouldFail("close", EIO) ? -1 : result;
     };
     calls.link = Faulty<EACCES, kLink, &sys::Calls::link, const char*, const char*>;
     calls.linkat =
@@ -68,14 +60,13 @@ InjectedFault::~InjectedFault() {
     current = nullptr;
 }
 
-InjectedFault* InjectedFault::Current() { return current; }
-
 bool InjectedFault::ShouldFail(const char* call, int error) {
-    if (++calls_ != failAt_) return false;
-    struck_ = call;
-    error_ = error;
+    InjectedFault& fault = *current;
+    if (++fault.calls_ != fault.failAt_) return false;
+    fault.struck_ = call;
+    fault.error_ = error;
     errno = error;
     return true;
 }
 
-}  // namespace course::testing
+}  // namespace file_replace::testing

@@ -2,10 +2,12 @@
 
 #include <string>
 
-// Makes one of the system calls that save a question file fail, counted from the moment the
-// guard is made. A failing write first puts all its bytes but the last on disk, as a disk that
-// fills up midway does, then reports the error; every other call goes through to the system.
-namespace quiz::testing {
+// Makes one of the system calls that change files fail, counted from the moment the guard is
+// made: access, open, pwrite, ftruncate, fchmod, fsync, close, link, linkat and rename. A
+// failing write first puts all its bytes but the last on disk, as a disk that fills up midway
+// does, then reports the error; a failing close still releases the descriptor. Reads, stats and
+// locks, and every call not failed, go through to the system.
+namespace file_replace::testing {
 
 class InjectedFault {
 public:
@@ -17,7 +19,7 @@ public:
 
     int CallsSeen() const { return calls_; }
     bool Struck() const { return !struck_.empty(); }
-    const std::string& StruckCall() const { return struck_; }  // "open", "write"...
+    const std::string& StruckCall() const { return struck_; }  // "pwrite", "fsync"...
     int Error() const { return error_; }                       // errno of the failed call
 
     // True when the call named `call` is to fail; sets errno to `error` for it.
@@ -30,4 +32,4 @@ private:
     int error_ = 0;
 };
 
-}  // namespace quiz::testing
+}  // namespace file_replace::testing

@@ -1,0 +1,22 @@
+#include "file_replace/system_calls.h"
+
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace file_replace::sys {
+namespace {
+
+int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+int LockWithFcntl(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+
+}  // namespace
+
+Calls& Active() {
+    static Calls calls{::access,      OpenFile, ::pread, ::pwrite, ::ftruncate, ::fstat,  ::flock,
+                       LockWithFcntl, ::fchmod, ::fsync, ::close,  ::link,      ::linkat, ::rename};
+    return calls;
+}
+
+}  // namespace file_replace::sys
