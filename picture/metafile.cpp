@@ -1,4 +1,4 @@
-#include "app/shell/metafile.h"
+#include "picture/metafile.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,7 +16,7 @@
 // A player of the drawing records of Windows metafiles onto a QPainter: the pens, brushes,
 // fonts, text, shapes, paths, bitmaps and coordinate mappings that pictures use. Records that
 // only matter on a printer or a palette device are passed over.
-namespace shell {
+namespace picture {
 namespace {
 
 constexpr double kPixelsPerInch = 96.0;
@@ -1225,4 +1225,4 @@ QImage renderMetafile(const QByteArray& bytes, QString* problem) {
     return image;
 }
 
-}  // namespace shell
+}  // namespace picture
