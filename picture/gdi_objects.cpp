@@ -1,6 +1,7 @@
 #include "gdi_objects.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/shell/qstr.h"
 #include "testing/cp1251.h"
@@ -36,48 +37,20 @@ void ObjectTable::remove(std::size_t index) {
 
 QPen penOf(int style, double width, const QColor& color) {
     if ((style & 0xF) == 5) return QPen(Qt::NoPen);
+    // By the style's dash, cap and join fields; the first stands for any value not listed.
+    static constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                               Qt::DashDotLine, Qt::DashDotDotLine};
+    static constexpr Qt::PenCapStyle kCaps[] = {Qt::RoundCap, Qt::SquareCap, Qt::FlatCap};
+    static constexpr Qt::PenJoinStyle kJoins[] = {Qt::RoundJoin, Qt::BevelJoin, Qt::MiterJoin};
+    const auto pick = [](const auto& styles, int field) {
+        return field < std::ssize(styles) ? styles[field] : styles[0];
+    };
     QPen pen(color);
     pen.setWidthF(width);
     pen.setCosmetic(width <= 0);
-    switch (style & 0xF) {
-        case 1:
-            pen.setStyle(Qt::DashLine);
-            break;
-        case 2:
-            pen.setStyle(Qt::DotLine);
-            break;
-        case 3:
-            pen.setStyle(Qt::DashDotLine);
-            break;
-        case 4:
-            pen.setStyle(Qt::DashDotDotLine);
-            break;
-        default:
-            pen.setStyle(Qt::SolidLine);
-            break;
-    }
-    switch (style & 0xF00) {
-        case 0x100:
-            pen.setCapStyle(Qt::SquareCap);
-            break;
-        case 0x200:
-            pen.setCapStyle(Qt::FlatCap);
-            break;
-        default:
-            pen.setCapStyle(Qt::RoundCap);
-            break;
-    }
-    switch (style & 0xF000) {
-        case 0x1000:
-            pen.setJoinStyle(Qt::BevelJoin);
-            break;
-        case 0x2000:
-            pen.setJoinStyle(Qt::MiterJoin);
-            break;
-        default:
-            pen.setJoinStyle(Qt::RoundJoin);
-            break;
-    }
+    pen.setStyle(pick(kDashes, style & 0xF));
+    pen.setCapStyle(pick(kCaps, style >> 8 & 0xF));
+    pen.setJoinStyle(pick(kJoins, style >> 12 & 0xF));
     return pen;
 }
 

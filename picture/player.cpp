@@ -7,41 +7,60 @@
 
 namespace picture::detail {
 
-QTransform Player::logicalToImage() const {
-    QSizeF scale(1, 1);
-    const auto fixed = [&](double mm) {
-        scale = QSizeF(pixelsPerMm_.width() * mm, -pixelsPerMm_.height() * mm);
-    };
-    switch (dc.mapMode) {
-        case 2:
-            fixed(0.1);
-            break;
-        case 3:
-            fixed(0.01);
-            break;
-        case 4:
-            fixed(0.254);
-            break;
-        case 5:
-            fixed(0.0254);
-            break;
-        case 6:
-            fixed(25.4 / 1440);
-            break;
-        case 7:
-        case 8: {
-            const auto ratio = [](double v, double w) { return w == 0 ? 1.0 : v / w; };
-            scale = QSizeF(ratio(dc.viewportExt.width(), dc.windowExt.width()),
-                           ratio(dc.viewportExt.height(), dc.windowExt.height()));
-            if (dc.mapMode == 7) {
-                const double s = std::min(std::abs(scale.width()), std::abs(scale.height()));
-                scale = QSizeF(std::copysign(s, scale.width()), std::copysign(s, scale.height()));
-            }
-            break;
-        }
-        default:
-            break;
+namespace {
+
+// The font of `logical` for text whose logical units are `yScale` pixels high.
+QFont fontOf(const LogFont& logical, double yScale) {
+    double height = std::abs(logical.height) * yScale;
+    if (logical.height > 0) height *= 0.8;  // a cell height: the characters are smaller
+    if (!(height > 0)) height = 12;         // none given, or no number at all
+    // Text taller than the largest picture shows nothing more.
+    height = std::min(height, double(kLargestSide));
+    QFont font(logical.face.isEmpty() ? QStringLiteral("Arial") : logical.face);
+    font.setPixelSize(std::max(1, qRound(height)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(logical.weight, 100, 900)));
+    font.setItalic(logical.italic);
+    font.setUnderline(logical.underline);
+    font.setStrikeOut(logical.strikeOut);
+    return font;
+}
+
+// Where text of `width` starts, from its reference point, as the text alignment says.
+QPointF alignedOrigin(quint32 textAlign, const QFontMetricsF& metrics, double width) {
+    double x = 0;
+    if ((textAlign & 6) == 6)
+        x = -width / 2;
+    else if ((textAlign & 6) == 2)
+        x = -width;
+    double y = metrics.ascent();
+    if ((textAlign & 24) == 24)
+        y = 0;
+    else if ((textAlign & 24) == 8)
+        y = -metrics.descent();
+    return QPointF(x, y);
+}
+
+}  // namespace
+
+QSizeF Player::unitScale() const {
+    // Millimetres in a logical unit of the fixed map modes, 2 (a tenth of a millimetre) to 6
+    // (a twentieth of a point); y grows upwards in them.
+    static constexpr double kFixedMm[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+    if (dc.mapMode >= 2 && dc.mapMode <= 6) {
+        const double mm = kFixedMm[dc.mapMode - 2];
+        return QSizeF(pixelsPerMm_.width() * mm, -pixelsPerMm_.height() * mm);
     }
+    if (dc.mapMode != 7 && dc.mapMode != 8) return QSizeF(1, 1);
+    const auto ratio = [](double v, double w) { return w == 0 ? 1.0 : v / w; };
+    const QSizeF scale(ratio(dc.viewportExt.width(), dc.windowExt.width()),
+                       ratio(dc.viewportExt.height(), dc.windowExt.height()));
+    if (dc.mapMode == 8) return scale;
+    const double s = std::min(std::abs(scale.width()), std::abs(scale.height()));
+    return QSizeF(std::copysign(s, scale.width()), std::copysign(s, scale.height()));
+}
+
+QTransform Player::logicalToImage() const {
+    const QSizeF scale = unitScale();
     const QTransform mapping = QTransform::fromTranslate(-dc.windowOrg.x(), -dc.windowOrg.y()) *
                                QTransform::fromScale(scale.width(), scale.height()) *
                                QTransform::fromTranslate(dc.viewportOrg.x(), dc.viewportOrg.y());
@@ -238,39 +257,20 @@ void Player::text(const QPointF& reference, const QString& text, quint32 options
     if (text.isEmpty()) return;
     const bool fromPosition = (dc.textAlign & 1) != 0;
     const QPointF at = toImage.map(fromPosition ? dc.position : reference);
-    const double yScale = std::hypot(toImage.m21(), toImage.m22());
-    double height = std::abs(dc.font.height) * yScale;
-    if (dc.font.height > 0) height *= 0.8;  // a cell height: the characters are smaller
-    if (!(height > 0)) height = 12;         // none given, or no number at all
-    // Text taller than the largest picture shows nothing more.
-    height = std::min(height, double(kLargestSide));
-    QFont font(dc.font.face.isEmpty() ? QStringLiteral("Arial") : dc.font.face);
-    font.setPixelSize(std::max(1, qRound(height)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(dc.font.weight, 100, 900)));
-    font.setItalic(dc.font.italic);
-    font.setUnderline(dc.font.underline);
-    font.setStrikeOut(dc.font.strikeOut);
+    const QFont font = fontOf(dc.font, std::hypot(toImage.m21(), toImage.m22()));
     const QFontMetricsF metrics(font);
     const double width = metrics.horizontalAdvance(text);
-    double x = 0;
-    if ((dc.textAlign & 6) == 6)
-        x = -width / 2;
-    else if ((dc.textAlign & 6) == 2)
-        x = -width;
-    double y = metrics.ascent();
-    if ((dc.textAlign & 24) == 24)
-        y = 0;
-    else if ((dc.textAlign & 24) == 8)
-        y = -metrics.descent();
+    const QPointF origin = alignedOrigin(dc.textAlign, metrics, width);
 
     place(QTransform::fromTranslate(at.x(), at.y()));
     painter_.rotate(-dc.font.escapement / 10.0);
     if (dc.opaqueBackground && (options & 2) == 0)
-        painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()),
-                          dc.backgroundColor);
+        painter_.fillRect(
+            QRectF(origin.x(), origin.y() - metrics.ascent(), width, metrics.height()),
+            dc.backgroundColor);
     painter_.setFont(font);
     painter_.setPen(dc.textColor);
-    painter_.drawText(QPointF(x, y), text);
+    painter_.drawText(origin, text);
     if (fromPosition) {
         dc.position = toImage.inverted().map(
             at + QTransform().rotate(-dc.font.escapement / 10.0).map(QPointF(width, 0)));

@@ -77,6 +77,8 @@ public:
     void fill(const QRectF& rect, quint32 rop);
 
 private:
+    // Logical units in device units, as the map mode says.
+    QSizeF unitScale() const;
     QRectF picture() const;
     // Whether `reach`, in pixels of the picture, goes more than kLargestSide beyond it.
     bool reachesFar(const QRectF& reach) const;
