@@ -161,19 +161,21 @@ void createExtPen(Playback& p, const Fields& f) {
                   : penOf(static_cast<int>(style), geometric ? f.u32(32) : 0, colorRef(f.u32(40)));
 }
 
-QPolygonF points32At28(const Fields& f) { return points32(f, 28, f.u32(24)); }
-QPolygonF points16At28(const Fields& f) { return points16(f, 28, f.u32(24)); }
+// The points of a POLY record: their count at 24, the points from 28.
+QPolygonF polyPoints32(const Fields& f) { return points32(f, 28, f.u32(24)); }
+QPolygonF polyPoints16(const Fields& f) { return points16(f, 28, f.u32(24)); }
 
+// Short names for the parameters of the handlers in the table.
 using P = Playback&;
 using F = const Fields&;
 
 // Records that only matter on a printer or a palette device are not here and are passed over.
 constexpr RecordHandler kRecords[] = {
-    {2, [](P p, F f) { p.player.bezier(points32At28(f), false); }},    // POLYBEZIER
-    {3, [](P p, F f) { p.player.polygons({points32At28(f)}); }},       // POLYGON
-    {4, [](P p, F f) { p.player.polyline(points32At28(f), false); }},  // POLYLINE
-    {5, [](P p, F f) { p.player.bezier(points32At28(f), true); }},     // POLYBEZIERTO
-    {6, [](P p, F f) { p.player.polyline(points32At28(f), true); }},   // POLYLINETO
+    {2, [](P p, F f) { p.player.bezier(polyPoints32(f), false); }},    // POLYBEZIER
+    {3, [](P p, F f) { p.player.polygons({polyPoints32(f)}); }},       // POLYGON
+    {4, [](P p, F f) { p.player.polyline(polyPoints32(f), false); }},  // POLYLINE
+    {5, [](P p, F f) { p.player.bezier(polyPoints32(f), true); }},     // POLYBEZIERTO
+    {6, [](P p, F f) { p.player.polyline(polyPoints32(f), true); }},   // POLYLINETO
     {7, [](P p, F f) { polyPolygons(p, f, false, false); }},           // POLYPOLYLINE
     {8, [](P p, F f) { polyPolygons(p, f, false, true); }},            // POLYPOLYGON
     {9, [](P p, F f) { p.player.dc.windowExt = QSizeF(f.s32(8), f.s32(12)); }},
@@ -220,11 +222,11 @@ constexpr RecordHandler kRecords[] = {
     {82, createFont},
     {83, [](P p, F f) { textOut(p, f, false); }},
     {84, [](P p, F f) { textOut(p, f, true); }},
-    {85, [](P p, F f) { p.player.bezier(points16At28(f), false); }},    // POLYBEZIER16
-    {86, [](P p, F f) { p.player.polygons({points16At28(f)}); }},       // POLYGON16
-    {87, [](P p, F f) { p.player.polyline(points16At28(f), false); }},  // POLYLINE16
-    {88, [](P p, F f) { p.player.bezier(points16At28(f), true); }},     // POLYBEZIERTO16
-    {89, [](P p, F f) { p.player.polyline(points16At28(f), true); }},   // POLYLINETO16
+    {85, [](P p, F f) { p.player.bezier(polyPoints16(f), false); }},    // POLYBEZIER16
+    {86, [](P p, F f) { p.player.polygons({polyPoints16(f)}); }},       // POLYGON16
+    {87, [](P p, F f) { p.player.polyline(polyPoints16(f), false); }},  // POLYLINE16
+    {88, [](P p, F f) { p.player.bezier(polyPoints16(f), true); }},     // POLYBEZIERTO16
+    {89, [](P p, F f) { p.player.polyline(polyPoints16(f), true); }},   // POLYLINETO16
     {90, [](P p, F f) { polyPolygons(p, f, true, false); }},            // POLYPOLYLINE16
     {91, [](P p, F f) { polyPolygons(p, f, true, true); }},             // POLYPOLYGON16
     {94, createPatternBrush},

@@ -161,6 +161,7 @@ void setDibToDevice(Playback& p, const Fields& f) {
 // Objects the player does not draw with still take their slot.
 void addUnused(Playback& p, const Fields&) { p.objects.add(GdiObject{Kind::Other, {}, {}, {}}); }
 
+// Short names for the parameters of the handlers in the table.
 using P = Playback&;
 using F = const Fields&;
 
