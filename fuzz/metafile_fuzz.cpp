@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/shell/metafile.h"
 #include "fuzz/support.h"
+#include "picture/metafile.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Text needs the font database, which needs an application.
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QString problem;
-    const QImage image = shell::renderMetafile(bytes, &problem);
+    const QImage image = picture::renderMetafile(bytes, &problem);
     FUZZ_CHECK(image.isNull() != problem.isEmpty());
     FUZZ_CHECK(image.width() <= 2048 && image.height() <= 2048);
     return 0;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "app/shell/picture_loader.h"
+#include "picture/picture_loader.h"
 
 static void initAdminResources() { Q_INIT_RESOURCE(admin); }
 
@@ -27,8 +27,8 @@ QString pictureDialogFilter() {
 }
 
 QPixmap loadPicture(const QString& path, const QSize& box, QString* problem) {
-    const shell::Picture loaded = shell::loadPicture(path);
-    if (loaded.failure == shell::PictureFailure::Unreadable) {
+    const picture::Picture loaded = picture::loadPicture(path);
+    if (loaded.failure == picture::PictureFailure::Unreadable) {
         *problem = loaded.problem;
         return QPixmap();
     }

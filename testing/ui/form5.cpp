@@ -21,8 +21,8 @@
 
 #include "app/shell/dialogs.h"
 #include "app/shell/error_box.h"
-#include "app/shell/picture_loader.h"
 #include "app/shell/qstr.h"
+#include "picture/picture_loader.h"
 #include "testing/file_messages.h"
 #include "testing/run_texts.h"
 #include "testing/ui/form6.h"
@@ -53,8 +53,8 @@ QImage DefaultPicture(const QSize& size) {
 }
 
 // Why a picture file that was read cannot be shown, in the words of the error box.
-std::string PictureError(const std::string& path, const shell::Picture& picture) {
-    if (picture.failure == shell::PictureFailure::TooLarge)
+std::string PictureError(const std::string& path, const picture::Picture& picture) {
+    if (picture.failure == picture::PictureFailure::TooLarge)
         return "Cannot open file \"" + quiz::FullPath(path) + "\". " +
                shell::fromQ(picture.problem.left(1).toUpper() + picture.problem.mid(1));
     const QString suffix = QFileInfo(shell::toQ(path)).suffix();
@@ -87,8 +87,8 @@ public:
     explicit QuestionPictures(PictureBox& box) : box_(box) {}
 
     void LoadPicture(const std::string& path) override {
-        const shell::Picture picture = shell::loadPicture(shell::toQ(path));
-        if (picture.failure == shell::PictureFailure::Unreadable)
+        const picture::Picture picture = picture::loadPicture(shell::toQ(path));
+        if (picture.failure == picture::PictureFailure::Unreadable)
             throw std::runtime_error(shell::fromQ(picture.problem));
         if (picture.image.isNull()) throw std::runtime_error(PictureError(path, picture));
         box_.setImage(picture.image);

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace shell {
+namespace picture {
 
 enum class PictureFailure {
     None,
@@ -26,4 +26,4 @@ struct Picture {
 // take more than 64 MB decoded is refused before it is decoded.
 Picture loadPicture(const QString& path);
 
-}  // namespace shell
+}  // namespace picture

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace shell {
+namespace picture {
 
 // Windows metafiles (WMF, with or without the placeable header) and enhanced metafiles (EMF),
 // told by their contents.
@@ -15,4 +15,4 @@ bool isMetafile(const QByteArray& bytes);
 // a metafile that can be drawn.
 QImage renderMetafile(const QByteArray& bytes, QString* problem);
 
-}  // namespace shell
+}  // namespace picture

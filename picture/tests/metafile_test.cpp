@@ -1,47 +1,19 @@
-#include "app/shell/metafile.h"
+#include "picture/metafile.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
-#include "admin/ui/picture.h"
+#include "picture/tests/metafile_bytes.h"
 
 namespace {
 
-// Little-endian bytes of metafile records, written by hand from the file layout.
-class Bytes {
-public:
-    Bytes& u16(int value) { return put(value, 2); }
-    Bytes& u32(qint64 value) { return put(value, 4); }
-    Bytes& u16s(std::initializer_list<int> values) {
-        for (int v : values) u16(v);
-        return *this;
-    }
-    Bytes& u32s(std::initializer_list<qint64> values) {
-        for (qint64 v : values) u32(v);
-        return *this;
-    }
-    Bytes& append(const QByteArray& more) {
-        bytes_ += more;
-        return *this;
-    }
-    const QByteArray& bytes() const { return bytes_; }
-
-private:
-    Bytes& put(qint64 value, int size) {
-        for (int i = 0; i < size; ++i) bytes_.append(char(value >> (8 * i) & 0xFF));
-        return *this;
-    }
-    QByteArray bytes_;
-};
-
-QByteArray emfRecord(quint32 type, std::initializer_list<qint64> fields) {
-    return Bytes().u32(type).u32(8 + 4 * qint64(fields.size())).u32s(fields).bytes();
-}
+using picture::testing::blueEllipseWmf;
+using picture::testing::Bytes;
+using picture::testing::emfRecord;
+using picture::testing::wmfRecord;
 
 // 100 x 50 pixels: a red rectangle from (10,10) to (50,40), no outline.
 QByteArray redRectangleEmf() {
@@ -96,34 +68,11 @@ QByteArray textAndBitmapEmf() {
     return file.bytes();
 }
 
-QByteArray wmfRecord(int function, std::initializer_list<int> words) {
-    return Bytes().u32(3 + qint64(words.size())).u16(function).u16s(words).bytes();
-}
-
-// A placeable metafile of 1000 x 500 units at 1000 an inch (96 x 48 pixels) with a blue
-// ellipse in the middle, no outline.
-QByteArray blueEllipseWmf() {
-    Bytes body;
-    body.append(wmfRecord(0x02FC, {0, 0x0000, 0x00FF, 0}))  // CREATEBRUSHINDIRECT: blue
-        .append(wmfRecord(0x012D, {0}))                     // SELECTOBJECT
-        .append(wmfRecord(0x02FA, {5, 0, 0, 0, 0}))         // CREATEPENINDIRECT: null pen
-        .append(wmfRecord(0x012D, {1}))
-        .append(wmfRecord(0x020B, {0, 0}))                // SETWINDOWORG
-        .append(wmfRecord(0x020C, {500, 1000}))           // SETWINDOWEXT (y, x)
-        .append(wmfRecord(0x0418, {400, 900, 100, 100}))  // ELLIPSE (bottom, right, top, left)
-        .append(wmfRecord(0x0000, {}));
-    Bytes file;
-    file.u32(0x9AC6CDD7).u16s({0, 0, 0, 1000, 500, 1000}).u32(0).u16(0);
-    file.u16s({1, 9, 0x0300}).u32(9 + body.bytes().size() / 2).u16(2).u32(8).u16(0);
-    file.append(body.bytes());
-    return file.bytes();
-}
-
 TEST(Metafile, DrawsAnEnhancedMetafile) {
     const QByteArray emf = redRectangleEmf();
-    ASSERT_TRUE(shell::isMetafile(emf));
+    ASSERT_TRUE(picture::isMetafile(emf));
     QString problem;
-    const QImage image = shell::renderMetafile(emf, &problem);
+    const QImage image = picture::renderMetafile(emf, &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.size(), QSize(100, 50));
     EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::red));
@@ -133,7 +82,7 @@ TEST(Metafile, DrawsAnEnhancedMetafile) {
 
 TEST(Metafile, DrawsTextAndBitmaps) {
     QString problem;
-    const QImage image = shell::renderMetafile(textAndBitmapEmf(), &problem);
+    const QImage image = picture::renderMetafile(textAndBitmapEmf(), &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.pixelColor(64, 35), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(76, 35), QColor(Qt::blue));
@@ -146,9 +95,9 @@ TEST(Metafile, DrawsTextAndBitmaps) {
 
 TEST(Metafile, DrawsAPlaceableWindowsMetafile) {
     const QByteArray wmf = blueEllipseWmf();
-    ASSERT_TRUE(shell::isMetafile(wmf));
+    ASSERT_TRUE(picture::isMetafile(wmf));
     QString problem;
-    const QImage image = shell::renderMetafile(wmf, &problem);
+    const QImage image = picture::renderMetafile(wmf, &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     EXPECT_EQ(image.size(), QSize(96, 48));
     EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::blue));
@@ -158,9 +107,9 @@ TEST(Metafile, DrawsAPlaceableWindowsMetafile) {
 
 TEST(Metafile, RefusesABrokenFile) {
     QString problem;
-    EXPECT_TRUE(shell::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
+    EXPECT_TRUE(picture::renderMetafile(redRectangleEmf().left(120), &problem).isNull());
     EXPECT_EQ(problem, QStringLiteral("метафайл повреждён"));
-    EXPECT_FALSE(shell::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
+    EXPECT_FALSE(picture::isMetafile(QByteArray("BM not a metafile at all, only a bitmap")));
 }
 
 // An enhanced metafile of 100 x 50 pixels holding `records` and an EOF record.
@@ -188,12 +137,12 @@ TEST(Metafile, RefusesObjectIndicesBeyondAnyHandleTable) {
     };
     for (const auto& [name, record] : cases) {
         QString problem;
-        EXPECT_TRUE(shell::renderMetafile(emfWith(record), &problem).isNull()) << name;
+        EXPECT_TRUE(picture::renderMetafile(emfWith(record), &problem).isNull()) << name;
         EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
     }
     QString problem;
-    EXPECT_FALSE(
-        shell::renderMetafile(emfWith(emfRecord(39, {0xFFFF, 0, 0x0000FF, 0})), &problem).isNull())
+    EXPECT_FALSE(picture::renderMetafile(emfWith(emfRecord(39, {0xFFFF, 0, 0x0000FF, 0})), &problem)
+                     .isNull())
         << "the largest index a handle table can have";
 }
 
@@ -206,8 +155,8 @@ TEST(Metafile, TextOfAFontTallerThanAnyPictureIsDrawnAtTheLargestSize) {
     text.u32s({84, 88, 0, 0, 99, 49, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, 0, 0, 80});
     text.u16s({0x0416, 0x0416}).u32s({12, 12});
     QString problem;
-    const QImage image =
-        shell::renderMetafile(emfWith(font.bytes() + emfRecord(37, {2}) + text.bytes()), &problem);
+    const QImage image = picture::renderMetafile(
+        emfWith(font.bytes() + emfRecord(37, {2}) + text.bytes()), &problem);
     ASSERT_FALSE(image.isNull()) << problem.toStdString();
     int opaque = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -241,7 +190,7 @@ TEST(Metafile, RefusesStatesAndObjectsBeyondWhatDrawingsUse) {
     };
     for (const auto& [name, file] : refused) {
         QString problem;
-        EXPECT_TRUE(shell::renderMetafile(file, &problem).isNull()) << name;
+        EXPECT_TRUE(picture::renderMetafile(file, &problem).isNull()) << name;
         EXPECT_EQ(problem, QStringLiteral("метафайл повреждён")) << name;
     }
     const QByteArray kept[] = {
@@ -250,7 +199,7 @@ TEST(Metafile, RefusesStatesAndObjectsBeyondWhatDrawingsUse) {
     };
     for (const QByteArray& file : kept) {
         QString problem;
-        EXPECT_FALSE(shell::renderMetafile(file, &problem).isNull()) << problem.toStdString();
+        EXPECT_FALSE(picture::renderMetafile(file, &problem).isNull()) << problem.toStdString();
     }
 }
 
@@ -287,7 +236,7 @@ TEST(Metafile, ShapesReachingFarBeyondThePictureAreDrawnWithoutSmoothing) {
     };
     for (const auto& c : cases) {
         QString problem;
-        const QImage image = shell::renderMetafile(emfWith(c.records), &problem);
+        const QImage image = picture::renderMetafile(emfWith(c.records), &problem);
         ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
         EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
     }
@@ -311,7 +260,7 @@ TEST(Metafile, ATurnedClipReachingFarBeyondThePictureClipsAsANearOne) {
                             emfRecord(37, {0x80000008}) + emfRecord(43, {-500, -500, 500, 500});
     const auto clipped = [&](qint64 reach) {
         QString problem;
-        const QImage image = shell::renderMetafile(
+        const QImage image = picture::renderMetafile(
             emfWith(turnedEmfRecord() + emfRecord(30, {10, 5, reach, reach}) + fill), &problem);
         EXPECT_FALSE(image.isNull()) << problem.toStdString();
         return image;
@@ -329,19 +278,6 @@ TEST(Metafile, ATurnedClipReachingFarBeyondThePictureClipsAsANearOne) {
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, near.width() * near.height()) << "the clip's edge crosses the picture";
     EXPECT_EQ(unlike, 0);
-}
-
-TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("схема.wmf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(blueEllipseWmf());
-    file.close();
-    QString problem;
-    const QPixmap picture = admin::ui::loadPicture(path, QSize(225, 137), &problem);
-    ASSERT_FALSE(picture.isNull()) << problem.toStdString();
-    EXPECT_EQ(picture.size(), QSize(96, 48));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-#include "app/shell/picture_loader.h"
+#include "picture/picture_loader.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include "app/shell/metafile.h"
 #include "app/shell/qstr.h"
+#include "picture/metafile.h"
 #include "testing/question_file.h"
 #include "testing/regular_file.h"
 
-namespace shell {
+namespace picture {
 namespace {
 
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
@@ -40,9 +40,9 @@ Picture loadPicture(const QString& path) {
     QByteArray bytes;
     try {
         bytes = QByteArray::fromStdString(
-            quiz::ReadRegularFile(fromQ(path), kMaxFileBytes, "картинки"));
+            quiz::ReadRegularFile(shell::fromQ(path), kMaxFileBytes, "картинки"));
     } catch (const quiz::QuestionFileError& error) {
-        return failed(PictureFailure::Unreadable, toQ(error.what()));
+        return failed(PictureFailure::Unreadable, shell::toQ(error.what()));
     }
     Picture picture;
     if (isMetafile(bytes)) {
@@ -68,4 +68,4 @@ Picture loadPicture(const QString& path) {
     return picture;
 }
 
-}  // namespace shell
+}  // namespace picture

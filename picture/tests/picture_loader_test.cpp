@@ -1,4 +1,4 @@
-#include "app/shell/picture_loader.h"
+#include "picture/picture_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using shell::PictureFailure;
+using picture::PictureFailure;
 using shell::testing::pngOf;
 using shell::testing::pngWithHugeHeader;
 
@@ -31,8 +31,8 @@ protected:
 TEST_F(PictureLoaderTest, ReadsABitmapAtItsOwnSize) {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::green);
-    const shell::Picture picture =
-        shell::loadPicture(write(QStringLiteral("зелёный.png"), pngOf(image)));
+    const picture::Picture picture =
+        picture::loadPicture(write(QStringLiteral("зелёный.png"), pngOf(image)));
     ASSERT_EQ(picture.failure, PictureFailure::None) << picture.problem.toStdString();
     EXPECT_EQ(picture.image.size(), QSize(30, 20));
     EXPECT_EQ(picture.image.pixelColor(5, 5), QColor(Qt::green));
@@ -45,7 +45,7 @@ TEST_F(PictureLoaderTest, TurnsAPhotographAsItsOrientationSays) {
     QImageWriter writer(path);
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
     ASSERT_TRUE(writer.write(image));
-    EXPECT_EQ(shell::loadPicture(path).image.size(), QSize(20, 40));
+    EXPECT_EQ(picture::loadPicture(path).image.size(), QSize(20, 40));
 }
 
 TEST_F(PictureLoaderTest, RefusesWhatIsNoRegularFileBeforeReadingIt) {
@@ -54,7 +54,7 @@ TEST_F(PictureLoaderTest, RefusesWhatIsNoRegularFileBeforeReadingIt) {
     const quiz::testing::FeedingFifo fifo(shell::fromQ(dir_.filePath(QStringLiteral("канал.png"))),
                                           pngOf(image).toStdString());
     for (const QString& path : {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero")}) {
-        const shell::Picture picture = shell::loadPicture(path);
+        const picture::Picture picture = picture::loadPicture(path);
         EXPECT_EQ(picture.failure, PictureFailure::Unreadable) << path.toStdString();
         EXPECT_EQ(picture.problem,
                   QStringLiteral("Файл «%1» не является обычным файлом").arg(path));
@@ -64,15 +64,15 @@ TEST_F(PictureLoaderTest, RefusesWhatIsNoRegularFileBeforeReadingIt) {
 
 TEST_F(PictureLoaderTest, RefusesAFileThatIsNotThere) {
     const QString path = dir_.filePath(QStringLiteral("нет.png"));
-    const shell::Picture picture = shell::loadPicture(path);
+    const picture::Picture picture = picture::loadPicture(path);
     EXPECT_EQ(picture.failure, PictureFailure::Unreadable);
     EXPECT_EQ(picture.problem,
               QStringLiteral("Cannot open file \"%1\". Нет такого файла или папки").arg(path));
 }
 
 TEST_F(PictureLoaderTest, RefusesAPictureTooLargeToDecodeByItsHeader) {
-    const shell::Picture picture =
-        shell::loadPicture(write(QStringLiteral("огромная.png"), pngWithHugeHeader(5000, 4000)));
+    const picture::Picture picture =
+        picture::loadPicture(write(QStringLiteral("огромная.png"), pngWithHugeHeader(5000, 4000)));
     EXPECT_EQ(picture.failure, PictureFailure::TooLarge);
     EXPECT_EQ(picture.problem, QStringLiteral("картинка слишком велика: 5000 × 4000 точек"));
 }
@@ -93,8 +93,8 @@ TEST_F(PictureLoaderTest, SaysWhyBytesAreNoPicture) {
          "метафайл повреждён"},
     };
     for (const auto& c : cases) {
-        const shell::Picture picture =
-            shell::loadPicture(write(QString::fromLatin1(c.name), c.bytes));
+        const picture::Picture picture =
+            picture::loadPicture(write(QString::fromLatin1(c.name), c.bytes));
         EXPECT_EQ(picture.failure, PictureFailure::Undecodable) << c.name;
         EXPECT_EQ(picture.problem, QString::fromUtf8(c.problem)) << c.name;
     }
