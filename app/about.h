@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPixmap>
 
-#include "app/shell/deferred_contents.h"
+#include "shell/deferred_contents.h"
 
 class QLabel;
 

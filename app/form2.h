@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/logic/transparency.h"
-#include "app/shell/deferred_contents.h"
+#include "shell/deferred_contents.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/shell/qstr.h"
-#include "app/shell/webengine_env.h"
+#include "shell/qstr.h"
+#include "shell/webengine_env.h"
 #include "bench/tree_fill_common.h"
 #include "course/table.h"
 

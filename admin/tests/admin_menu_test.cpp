@@ -13,7 +13,7 @@
 #include "admin/ui/form7.h"
 #include "admin/ui/topic_grid.h"
 #include "app/form1.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"

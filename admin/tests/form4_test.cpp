@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "admin/ui/topic_grid.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/tests/dbf_fixture.h"
 

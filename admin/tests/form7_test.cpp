@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "admin/ui/question_box.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
 #include "testing/question_file.h"

@@ -4,7 +4,7 @@
 
 #include "admin/topic_editor.h"
 #include "admin/ui/record_navigator.h"
-#include "app/shell/deferred_contents.h"
+#include "shell/deferred_contents.h"
 #include "course/table.h"
 
 class QLabel;

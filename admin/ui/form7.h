@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "admin/question_editor.h"
-#include "app/shell/deferred_contents.h"
+#include "shell/deferred_contents.h"
 
 class QAction;
 class QLabel;

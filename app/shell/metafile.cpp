@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "testing/cp1251.h"
 
 // A player of the drawing records of Windows metafiles onto a QPainter: the pens, brushes,

@@ -4,7 +4,7 @@
 #include <QImageReader>
 
 #include "app/shell/metafile.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/regular_file.h"
 

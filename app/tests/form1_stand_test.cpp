@@ -8,7 +8,7 @@
 #include "app/form1.h"
 #include "app/logic/command_line.h"
 #include "app/project1.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"

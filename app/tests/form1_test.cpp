@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/browser/browser.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"

@@ -7,8 +7,8 @@
 #include <QtWebEngineQuick>
 #include <cstdio>
 
-#include "app/shell/accessibility.h"
-#include "app/shell/webengine_env.h"
+#include "shell/accessibility.h"
+#include "shell/webengine_env.h"
 
 int main(int argc, char** argv) {
     // Window tests never need a display, also when CTest lists them.

@@ -22,7 +22,7 @@
 #include "app/browser/browser_view.h"
 #include "app/browser/external_browser.h"
 #include "app/form1.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 

@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/picture_files.h"
 #include "testing/tests/feeding_fifo.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 namespace shell::testing {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "app/shell/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace shell::testing {
 

@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
 #include "testing/question_file.h"

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/shell/deferred_contents.h"
+#include "shell/deferred_contents.h"
 
 class QLabel;
 class QLineEdit;

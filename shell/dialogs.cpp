@@ -1,10 +1,10 @@
-#include "app/shell/dialogs.h"
+#include "shell/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/shell/save_prompt.h"
+#include "shell/save_prompt.h"
 
 namespace shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/shell/error_box.h"
+#include "shell/error_box.h"
 
 #include <QWidget>
 
-#include "app/shell/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace shell {
 

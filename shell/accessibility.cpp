@@ -1,4 +1,4 @@
-#include "app/shell/accessibility.h"
+#include "shell/accessibility.h"
 
 #include <QAbstractButton>
 #include <QAccessibleObject>

@@ -1,4 +1,4 @@
-#include "app/shell/qt_translation.h"
+#include "shell/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

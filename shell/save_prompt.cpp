@@ -1,4 +1,4 @@
-#include "app/shell/save_prompt.h"
+#include "shell/save_prompt.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "app/shell/webengine_env.h"
+#include "shell/webengine_env.h"
 
 namespace shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/shell/webengine_env.h"
+#include "shell/webengine_env.h"
 
 #include <unistd.h>
 
