@@ -9,10 +9,10 @@
 
 #include "app/image_list.h"
 #include "app/logic/tree_search.h"
+#include "app/tree_search_target.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
 #include "shell/qstr.h"
-#include "app/tree_search_target.h"
 
 TForm3::TForm3(TreeSearchTarget& target, QWidget* parent) : QDialog(parent), target_(target) {
     setObjectName(QStringLiteral("Form3"));

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "shell/save_prompt.h"
 #include "app/tests/scripted_dialogs.h"
+#include "shell/save_prompt.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/shell/picture_loader.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
-#include "app/shell/picture_loader.h"
 #include "shell/qstr.h"
 #include "testing/file_messages.h"
 #include "testing/run_texts.h"

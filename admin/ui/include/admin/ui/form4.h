@@ -4,8 +4,8 @@
 
 #include "admin/topic_editor.h"
 #include "admin/ui/record_navigator.h"
-#include "shell/deferred_contents.h"
 #include "course/table.h"
+#include "shell/deferred_contents.h"
 
 class QLabel;
 class QPushButton;
