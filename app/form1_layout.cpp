@@ -15,7 +15,7 @@
 #include "app/form1.h"
 #include "app/image_list.h"
 #include "app/logic/view_rules.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "app/form1.h"
 #include "app/image_list.h"
 #include "app/logic/view_rules.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "app/image_list.h"
 #include "app/logic/tree_search.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
 #include "app/text_case.h"
 #include "app/tree_search_target.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 
 TForm3::TForm3(TreeSearchTarget& target, QWidget* parent) : QDialog(parent), target_(target) {
     setObjectName(QStringLiteral("Form3"));

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 namespace text_case {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/bench_mode.h"
-#include "app/shell/webengine_env.h"
+#include "shell/webengine_env.h"
 
 int main(int argc, char** argv) {
     shell::prepareWebEngineProcess();

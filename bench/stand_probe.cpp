@@ -24,7 +24,7 @@
 
 #include "app/form1.h"
 #include "app/project1.h"
-#include "app/shell/webengine_env.h"
+#include "shell/webengine_env.h"
 #include "stand/simulated_ports.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"

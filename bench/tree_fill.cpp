@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/shell/qstr.h"
-#include "app/shell/webengine_env.h"
 #include "bench/tree_fill_common.h"
 #include "course/table.h"
+#include "shell/qstr.h"
+#include "shell/webengine_env.h"
 
 int main(int argc, char** argv) {
     shell::prepareWebEngineProcess();

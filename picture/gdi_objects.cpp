@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/shell/qstr.h"
-#include "testing/cp1251.h"
+#include "codepage/code_pages.h"
+#include "shell/qstr.h"
 
 namespace picture::detail {
 
@@ -109,7 +109,8 @@ QString wideText(const Fields& f, qsizetype offset, qsizetype count) {
 }
 
 QString byteText(const QByteArray& bytes, int charset) {
-    if (charset == 204) return shell::toQ(quiz::DecodeWindows1251(bytes.toStdString()));
+    if (charset == 204)
+        return shell::toQ(codepage::Decode(codepage::Id::Windows1251, bytes.toStdString()));
     return QString::fromLatin1(bytes);
 }
 

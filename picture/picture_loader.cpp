@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include "app/shell/qstr.h"
 #include "picture/metafile.h"
+#include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/regular_file.h"
 

@@ -13,10 +13,10 @@
 #include "admin/ui/form7.h"
 #include "admin/ui/topic_grid.h"
 #include "app/form1.h"
-#include "app/shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "admin/ui/topic_grid.h"
-#include "app/shell/qstr.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/tests/dbf_fixture.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "admin/ui/question_box.h"
-#include "app/shell/qstr.h"
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
+#include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/tests/feeding_fifo.h"
 

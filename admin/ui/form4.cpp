@@ -9,9 +9,9 @@
 
 #include "admin/ui/topic_grid.h"
 #include "admin/ui/topic_model.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 
 TForm4::TForm4(course::Table& table, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -12,9 +12,9 @@
 
 #include "admin/ui/picture.h"
 #include "admin/ui/question_box.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 
 namespace {
 

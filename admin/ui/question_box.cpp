@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 QuestionBox::QuestionBox(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

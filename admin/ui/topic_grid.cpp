@@ -4,8 +4,8 @@
 #include <QStyleOptionHeader>
 
 #include "admin/ui/topic_model.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
 
 TitleHeader::TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 TopicModel::TopicModel(admin::TopicEditor& editor, QObject* parent)
     : QAbstractTableModel(parent), editor_(editor) {

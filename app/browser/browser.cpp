@@ -14,7 +14,7 @@
 #include "app/browser/page_copy.h"
 #include "app/browser/page_printer.h"
 #include "app/logic/page_file.h"
-#include "app/shell/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace {
 

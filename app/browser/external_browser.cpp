@@ -10,7 +10,7 @@
 
 #include "app/browser/address.h"
 #include "app/logic/desktop_entry.h"
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QVariant>
 
-#include "app/shell/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace {
 

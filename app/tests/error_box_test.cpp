@@ -1,4 +1,4 @@
-#include "app/shell/error_box.h"
+#include "shell/error_box.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/shell/save_prompt.h"
 #include "app/tests/scripted_dialogs.h"
+#include "shell/save_prompt.h"
 
 namespace {
 

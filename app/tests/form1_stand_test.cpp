@@ -8,10 +8,10 @@
 #include "app/form1.h"
 #include "app/logic/command_line.h"
 #include "app/project1.h"
-#include "app/shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/qstr.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 

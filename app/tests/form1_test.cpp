@@ -9,10 +9,10 @@
 #include <QUrl>
 
 #include "app/browser/browser.h"
-#include "app/shell/qstr.h"
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/qstr.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "app/browser/browser.h"
-#include "app/shell/webengine_env.h"
 #include "app/tests/accessible_tree.h"
 #include "app/tests/program_folder.h"
+#include "shell/webengine_env.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "app/browser/print_dialogs.h"
-#include "app/shell/dialogs.h"
-#include "app/shell/qt_translation.h"
+#include "shell/dialogs.h"
+#include "shell/qt_translation.h"
 
 namespace {
 

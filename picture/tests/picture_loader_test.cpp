@@ -6,8 +6,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "app/shell/qstr.h"
 #include "app/tests/picture_files.h"
+#include "shell/qstr.h"
 #include "testing/tests/feeding_fifo.h"
 
 namespace {

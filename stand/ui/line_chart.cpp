@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 
 namespace {
 

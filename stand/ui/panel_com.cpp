@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 #include "stand/ui/stand_widgets.h"
 
 namespace {

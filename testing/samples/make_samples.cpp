@@ -16,7 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/shell/qstr.h"
+#include "shell/qstr.h"
 #include "testing/question_file.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/shell/qstr.h"
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
+#include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/run_texts.h"
 #include "testing/tests/feeding_fifo.h"

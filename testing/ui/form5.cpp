@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/shell/dialogs.h"
-#include "app/shell/error_box.h"
-#include "app/shell/qstr.h"
 #include "picture/picture_loader.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 #include "testing/file_messages.h"
 #include "testing/run_texts.h"
 #include "testing/ui/form6.h"

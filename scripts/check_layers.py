@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Checks the library graph of a CMake build, as written by `cmake --graphviz`.
+
+Fails, naming the edge, when a library without Qt links a Qt target or a library that links Qt,
+or when a library links one above it in the layer order. Libraries of the order that the graph
+does not hold are skipped.
+Usage: check_layers.py GRAPH.dot
+"""
+import re
+import sys
+
+# Lowest first; a library may link those of its own layer or below.
+LAYERS = [
+    ["codepage", "file_replace"],
+    ["course", "stand_core", "testing_core"],
+    ["admin_core", "course_check", "app_logic"],
+    ["velorna_shell"],
+    ["picture"],
+    ["stand_ui", "testing_ui", "admin_ui"],
+    ["velorna_app"],
+    ["velorna"],
+]
+WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "testing_core", "admin_core",
+              "course_check", "app_logic"}
+RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
+
+NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)"')
+EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
+
+
+def read_graph(path):
+    """Each target's name and the names of the targets it links."""
+    names, edges = {}, []
+    with open(path, encoding="utf-8") as graph:
+        for line in graph:
+            if match := NODE.match(line):
+                names[match[1]] = match[2]
+            elif match := EDGE.match(line):
+                edges.append((match[1], match[2]))
+    graph = {name: set() for name in names.values()}
+    for source, target in edges:
+        graph[names[source]].add(names[target])
+    return graph
+
+
+def is_qt(name):
+    return name.startswith(("Qt6::", "Qt::"))
+
+
+def links_qt(graph):
+    """The targets that are Qt or reach a Qt target through their links."""
+    found = {name for name in graph if is_qt(name)}
+    changed = True
+    while changed:
+        changed = False
+        for name, targets in graph.items():
+            if name not in found and targets & found:
+                found.add(name)
+                changed = True
+    return found
+
+
+def faults(graph):
+    with_qt = links_qt(graph)
+    for library in sorted(graph):
+        for target in sorted(graph[library]):
+            edge = f"{library} -> {target}"
+            if library in WITHOUT_QT and target in with_qt:
+                kind = "a Qt target" if is_qt(target) else "a library that links Qt"
+                yield f"{edge}: {library} is a library without Qt and links {kind}"
+            if library in RANK and target in RANK and RANK[target] > RANK[library]:
+                yield f"{edge}: {target} is in a layer above {library}"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_layers.py GRAPH.dot")
+    found = list(faults(read_graph(sys.argv[1])))
+    for fault in found:
+        print(f"check_layers: {fault}", file=sys.stderr)
+    sys.exit(1 if found else 0)
+
+
+if __name__ == "__main__":
+    main()
