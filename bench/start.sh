@@ -2,7 +2,8 @@
 # Start-up of the shipped program against a minimal one (QApplication and one QWebEngineView,
 # maximized) on the same start page, in alternating runs: the time from exec to the start page
 # shown (the page's load finished, which both print when asked), and the memory of the program
-# and its web engine helper processes at that moment, as the PSS summed over the process tree.
+# and its web engine helper processes at that moment, as the PSS summed over the process tree,
+# and the main process's share of it.
 # Offscreen, and under Xvfb when it is installed. Medians of RUNS, and the median of the ratios
 # of the run pairs.
 # Usage: bench/start.sh [BUILD] [RUNS]
@@ -15,16 +16,19 @@ for program in velorna velorna_reference_viewer; do
 done
 page=$(realpath "$build/Info/index.html")
 
+# Prints the PSS in KiB of the process tree of PID and of PID alone.
 pss_kib() {
-  local total=0 pid kib
+  local total=0 main=0 pid kib
   for pid in $(process_tree "$1"); do
     kib=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
     total=$(( total + ${kib:-0} ))
+    [[ $pid == "$1" ]] && main=${kib:-0}
   done
-  echo "$total"
+  echo "$total $main"
 }
 
-# Prints the milliseconds from exec to "start page shown" and the summed PSS in KiB.
+# Prints the milliseconds from exec to "start page shown", the summed PSS in KiB and that of the
+# main process.
 measure() {
   local begin end line kib
   begin=$(date +%s%N)
@@ -53,21 +57,23 @@ paired() {
 }
 
 compare() {
-  local where=$1 ms kib
-  local -a time_ours time_reference memory_ours memory_reference
+  local where=$1 ms kib main
+  local -a time_ours time_reference memory_ours memory_reference main_ours main_reference
   for _ in $(seq "$runs"); do
-    read -r ms kib < <(VELORNA_BENCH=start measure "$build/velorna" --simulated-stand)
-    time_ours+=("$ms"); memory_ours+=("$kib")
-    read -r ms kib < <(measure "$build/velorna_reference_viewer" "$page")
-    time_reference+=("$ms"); memory_reference+=("$kib")
+    read -r ms kib main < <(VELORNA_BENCH=start measure "$build/velorna" --simulated-stand)
+    time_ours+=("$ms"); memory_ours+=("$kib"); main_ours+=("$main")
+    read -r ms kib main < <(measure "$build/velorna_reference_viewer" "$page")
+    time_reference+=("$ms"); memory_reference+=("$kib"); main_reference+=("$main")
   done
-  local to tr mo mr
+  local to tr mo mr mmo mmr
   to=$(median "${time_ours[@]}"); tr=$(median "${time_reference[@]}")
   mo=$(median "${memory_ours[@]}"); mr=$(median "${memory_reference[@]}")
+  mmo=$(median "${main_ours[@]}"); mmr=$(median "${main_reference[@]}")
   echo "$where, median of $runs: start page shown after ${to} ms, minimal web view ${tr} ms," \
        "ratio $(ratio "$to" "$tr") (of pairs $(paired time_ours time_reference));" \
        "PSS of the process tree $(( mo / 1024 )) MiB, minimal $(( mr / 1024 )) MiB," \
-       "ratio $(ratio "$mo" "$mr") (of pairs $(paired memory_ours memory_reference))"
+       "ratio $(ratio "$mo" "$mr") (of pairs $(paired memory_ours memory_reference)), of it the" \
+       "main process $(( mmo / 1024 )) MiB, minimal $(( mmr / 1024 )) MiB"
 }
 
 QT_QPA_PLATFORM=offscreen compare offscreen

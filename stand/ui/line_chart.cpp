@@ -53,8 +53,8 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
     labelWidth_ += 2 * kMargin;
     // The newest moment's label is centred on the plot's right edge.
     rightMargin_ = std::max(kMargin, fontMetrics().horizontalAdvance(kNow) / 2 + 2);
-    traces_ = QImage(kPlotWidth, static_cast<int>(rows_.size()) * kRowHeight, QImage::Format_RGB32);
-    drawTraces(0);
+    // The panels are built hidden: the traces' image is made when the chart is first painted.
+    stale_ = true;
 }
 
 void LineChart::record(std::uint32_t states) {
@@ -62,7 +62,7 @@ void LineChart::record(std::uint32_t states) {
         setAccessibleDescription(shell::toQ(stand::DescribeLines(names_, timeline_.Current())));
     }
     // The poll runs on while another section is shown: the traces are drawn when next seen.
-    if (!isVisible()) {
+    if (!isVisible() || traces_.isNull()) {
         stale_ = true;
         return;
     }
@@ -73,13 +73,15 @@ void LineChart::record(std::uint32_t states) {
 QSize LineChart::sizeHint() const {
     const int frame = 2 * frameWidth();
     return {frame + labelWidth_ + kPlotWidth + kMargin + rightMargin_,
-            frame + kMargin + traces_.height() + kAxisHeight};
+            frame + kMargin + plotHeight() + kAxisHeight};
 }
 
 QRect LineChart::plotRect() const {
     const QRect inside = contentsRect();
-    return {inside.left() + labelWidth_, inside.top() + kMargin, kPlotWidth, traces_.height()};
+    return {inside.left() + labelWidth_, inside.top() + kMargin, kPlotWidth, plotHeight()};
 }
+
+int LineChart::plotHeight() const { return static_cast<int>(rows_.size()) * kRowHeight; }
 
 QRegion LineChart::advanceTraces() {
     const std::int64_t right = timeline_.Newest() / kMsPerColumn;
@@ -172,6 +174,7 @@ void LineChart::drawTraces(int fromColumn) {
 
 void LineChart::paintEvent(QPaintEvent* event) {
     if (stale_) {
+        if (traces_.isNull()) traces_ = QImage(kPlotWidth, plotHeight(), QImage::Format_RGB32);
         rightColumn_ = timeline_.Newest() / kMsPerColumn;
         drawTraces(0);
         stale_ = false;

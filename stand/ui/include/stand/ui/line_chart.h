@@ -41,6 +41,7 @@ private:
     // columns only: a column is a fixed slice of time. Returns what looks different now, in the
     // plot's coordinates.
     QRegion advanceTraces();
+    int plotHeight() const;
     void drawTraces(int fromColumn);
     void paintGrid(QPainter& painter, const QRect& plot) const;
     void paintLabels(QPainter& painter, const QRect& plot) const;
@@ -50,7 +51,7 @@ private:
     stand::LineTimeline timeline_;
     int labelWidth_ = 0;
     int rightMargin_ = 0;
-    QImage traces_;                 // the plot's rows with their traces
+    QImage traces_;                 // the plot's rows with their traces, once painted
     std::int64_t rightColumn_ = 0;  // the slice of time drawn in the image's last column
-    bool stale_ = false;            // records came while hidden: the image is behind
+    bool stale_ = false;            // records came while hidden, or none drawn: the image is behind
 };
