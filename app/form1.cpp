@@ -403,7 +403,7 @@ void TForm1::OpenAddress(const std::string& address) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    emit closing();
+    Q_EMIT closing();
     QMainWindow::closeEvent(event);
 }
 

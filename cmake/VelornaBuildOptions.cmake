@@ -8,8 +8,10 @@ target_compile_options(velorna_build_options INTERFACE
 
 # Qt used strictly: no implicit conversions between QString, char data and QUrl, no narrowing
 # arguments of a connected slot, no Q_FOREACH or Java-style iterators, nothing deprecated in the
-# Qt version the program needs.
+# Qt version the program needs; Qt's words as macros (Q_SIGNALS, Q_EMIT), so `emit`, `signals` and
+# `slots` stay free for other libraries' names.
 target_compile_definitions(velorna_build_options INTERFACE
+  QT_NO_KEYWORDS
   QT_NO_CAST_TO_ASCII
   QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_URL_CAST_FROM_STRING

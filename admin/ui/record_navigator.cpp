@@ -90,7 +90,7 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
         button->setAccessibleName(button->toolTip());
         button->setFixedSize(24, 25);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, which] { emit clicked(which); });
+        connect(button, &QToolButton::clicked, this, [this, which] { Q_EMIT clicked(which); });
         layout->addWidget(button);
         buttons_[static_cast<std::size_t>(i)] = button;
     }

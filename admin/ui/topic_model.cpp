@@ -7,7 +7,7 @@
 TopicModel::TopicModel(admin::TopicEditor& editor, QObject* parent)
     : QAbstractTableModel(parent), editor_(editor) {
     connect(this, &TopicModel::stateChanged, this, [this] {
-        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+        if (rowCount() > 0) Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     });
 }
 
@@ -63,18 +63,18 @@ bool TopicModel::setData(const QModelIndex& index, const QVariant& value, int ro
         editor_.SetText(index.column(), shell::fromQ(value.toString()));
     } catch (const std::exception& error) {
         rowChanged(index.row());
-        emit stateChanged();
-        emit failed(QString::fromUtf8(error.what()));
+        Q_EMIT stateChanged();
+        Q_EMIT failed(QString::fromUtf8(error.what()));
         return false;
     }
     rowChanged(index.row());
-    emit stateChanged();
+    Q_EMIT stateChanged();
     return true;
 }
 
 void TopicModel::rowChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void TopicModel::dropAppendedRow() {
@@ -108,7 +108,7 @@ void TopicModel::moveTo(int row) {
         commitRow();
         editor_.MoveTo(row);
     }
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::beginEdit() {
@@ -117,12 +117,12 @@ void TopicModel::beginEdit() {
         return;
     }
     editor_.BeginEdit();
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::post() {
     commitRow();
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::cancel() {
@@ -132,7 +132,7 @@ void TopicModel::cancel() {
         editor_.Cancel();
         rowChanged(editor_.CurrentRow());
     }
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::append() {
@@ -144,7 +144,7 @@ void TopicModel::append() {
         editor_.Append();  // refuses only a table that cannot be changed, checked above
         endInsertRows();
     }
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::setMark(bool marked) {
@@ -156,7 +156,7 @@ void TopicModel::setMark(bool marked) {
         editor_.SetMark(marked);
         rowChanged(editor_.CurrentRow());
     }
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void TopicModel::pack() {
@@ -180,9 +180,9 @@ void TopicModel::resetAround(const std::function<void()>& change) {
         change();
     } catch (...) {
         endResetModel();
-        emit stateChanged();
+        Q_EMIT stateChanged();
         throw;
     }
     endResetModel();
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }

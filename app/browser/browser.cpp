@@ -46,7 +46,7 @@ Browser::Browser(QWidget* parent)
     });
     connect(view_, &BrowserView::loadFinished, this, [this](bool ok) {
         readyState_ = kReadyStateComplete;
-        emit loadCompleted(ok);
+        Q_EMIT loadCompleted(ok);
     });
     connect(copy_, &PageCopy::saveFinished, this, &Browser::saveFinished);
     setTextSize(textSizeLevel_);

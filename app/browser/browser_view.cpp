@@ -144,7 +144,7 @@ bool BrowserView::pageHasFocus() const { return window_->isActive() && page_->ha
 
 void BrowserView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Find)) {
-        emit findRequested();
+        Q_EMIT findRequested();
         return;
     }
     QWidget::keyPressEvent(event);

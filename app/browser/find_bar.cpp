@@ -125,7 +125,7 @@ void FindBar::showResult(int matchCount, int activeMatch) {
         result_->setText(QStringLiteral("%1 из %2").arg(activeMatch_).arg(matchCount_));
         field_->setPalette(QPalette());
     }
-    emit resultShown(matchCount_, activeMatch_);
+    Q_EMIT resultShown(matchCount_, activeMatch_);
 }
 
 void FindBar::showNoText() {

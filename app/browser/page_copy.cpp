@@ -55,7 +55,7 @@ void PageCopy::finished(bool ok) {
 void PageCopy::save(const QUrl& url, const QString& path) {
     whenLoaded(url, [this, path](bool ok) {
         if (!ok) {
-            emit saveFinished(path, false);
+            Q_EMIT saveFinished(path, false);
             return;
         }
         page_->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
@@ -69,7 +69,7 @@ void PageCopy::OnDownloadRequested(QWebEngineDownloadRequest* request) {
         QDir(request->downloadDirectory()).absoluteFilePath(request->downloadFileName());
     connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, path] {
         if (request->isFinished())
-            emit saveFinished(path,
-                              request->state() == QWebEngineDownloadRequest::DownloadCompleted);
+            Q_EMIT saveFinished(path,
+                                request->state() == QWebEngineDownloadRequest::DownloadCompleted);
     });
 }

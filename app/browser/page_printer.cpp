@@ -148,6 +148,6 @@ void PagePrinter::finishRunning(bool ok) {
     if (!running_) return;
     const std::unique_ptr<Job> job = std::move(running_);
     if (job->done) job->done(ok);
-    emit jobFinished(ok);
+    Q_EMIT jobFinished(ok);
     startNext();
 }

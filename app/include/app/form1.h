@@ -99,7 +99,7 @@ public:
     std::vector<std::string> NodeTitles() const override;
     void OpenNode(int index) override;
 
-signals:
+Q_SIGNALS:
     // The window is closing; waits inside handlers end.
     void closing();
 

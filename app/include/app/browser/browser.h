@@ -64,7 +64,7 @@ public:
     // Text sizes of the five-step scale, level 2 being normal.
     static int textSizePixels(int level);
 
-signals:
+Q_SIGNALS:
     void loadCompleted(bool ok);
     // A page written by "save as" is complete, or failed.
     void saveFinished(const QString& path, bool ok);

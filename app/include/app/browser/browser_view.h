@@ -52,7 +52,7 @@ public:
     QWidget* container() const { return container_; }
     bool pageHasFocus() const;
 
-signals:
+Q_SIGNALS:
     void loadStarted();
     void loadFinished(bool ok);
     void findRequested();

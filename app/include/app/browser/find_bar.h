@@ -24,7 +24,7 @@ public:
     int matchCount() const { return matchCount_; }
     int activeMatch() const { return activeMatch_; }
 
-signals:
+Q_SIGNALS:
     void resultShown(int matchCount, int activeMatch);
 
 private:

@@ -33,7 +33,7 @@ public:
     // The copy's page; made by the first whenLoaded.
     QWebEnginePage* page() const { return page_; }
 
-signals:
+Q_SIGNALS:
     void saveFinished(const QString& path, bool ok);
 
 private:

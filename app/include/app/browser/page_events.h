@@ -11,7 +11,7 @@ class PageEvents final : public QObject {
 public:
     using QObject::QObject;
 
-signals:
+Q_SIGNALS:
     void loadStarted();
     void loadFinished(bool ok);
     void findFinished(int matchCount, int activeMatch);

@@ -37,7 +37,7 @@ public:
     const QPrinter& settings() const { return setupPrinter(); }
     bool busy() const { return running_ != nullptr || !queue_.empty(); }
 
-signals:
+Q_SIGNALS:
     void jobFinished(bool ok);
 
 private:

@@ -19,7 +19,7 @@ public:
     void setButtons(const admin::NavigatorButtons& enabled);
     QToolButton* button(Button which) const { return buttons_[which]; }
 
-signals:
+Q_SIGNALS:
     void clicked(RecordNavigator::Button which);
 
 private:

@@ -35,7 +35,7 @@ public:
     // Shows the table afresh, as it stands, without touching it.
     void reload();
 
-signals:
+Q_SIGNALS:
     // After every operation: the current row, the editing state or a mark may have changed.
     void stateChanged();
     void failed(const QString& message);

@@ -50,7 +50,7 @@ public:
     QTimer* Timer2;
     QTimer* Timer3;
 
-public slots:
+public Q_SLOTS:
     void sCheckBox15Click();
     void sCheckBox19Click();
     void sCheckBox22Click();

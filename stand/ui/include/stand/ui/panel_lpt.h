@@ -53,7 +53,7 @@ public:
     QLabel* PortInfo;
     QTimer* Timer1;
 
-public slots:
+public Q_SLOTS:
     void sCheckBox1Click();
     void sCheckBox2Click();
     void sCheckBox3Click();
