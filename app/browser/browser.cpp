@@ -12,6 +12,7 @@
 #include "app/browser/find_bar.h"
 #include "app/browser/page_access_interceptor.h"
 #include "app/browser/page_copy.h"
+#include "app/browser/page_encoding.h"
 #include "app/browser/page_printer.h"
 #include "app/logic/page_file.h"
 #include "shell/dialogs.h"
@@ -31,6 +32,7 @@ void editPage(BrowserView* view, QWebEnginePage::WebAction action, const char* w
 Browser::Browser(QWidget* parent)
     : QWidget(parent),
       view_(new BrowserView(this)),
+      encoding_(new PageEncoding(view_, this)),
       access_(PageAccessInterceptor::of(view_->profile())),
       copy_(new PageCopy(access_, this)),
       findBar_(new FindBar(view_, this)),
@@ -45,8 +47,10 @@ Browser::Browser(QWidget* parent)
         copy_->forget();
     });
     connect(view_, &BrowserView::loadFinished, this, [this](bool ok) {
-        readyState_ = kReadyStateComplete;
-        Q_EMIT loadCompleted(ok);
+        encoding_->whenRight(ok, [this](bool shown) {
+            readyState_ = kReadyStateComplete;
+            Q_EMIT loadCompleted(shown);
+        });
     });
     connect(copy_, &PageCopy::saveFinished, this, &Browser::saveFinished);
     setTextSize(textSizeLevel_);
@@ -80,7 +84,9 @@ void Browser::setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs) {
 
 void Browser::Navigate(const QString& address) {
     readyState_ = kReadyStateLoading;
-    view_->setUrl(addressToUrl(address));
+    const QUrl url = addressToUrl(address);
+    encoding_->prepare(url);
+    view_->setUrl(url);
 }
 
 void Browser::OpenFile(const QString& path) {

@@ -15,6 +15,14 @@
 #include "app/browser/page_events.h"
 #include "app/browser/page_menu.h"
 
+namespace {
+
+QString windows1251() { return QStringLiteral("windows-1251"); }
+
+QObject* settingsOf(QQuickItem* page) { return page->property("settings").value<QObject*>(); }
+
+}  // namespace
+
 // The page's QML lives in a static library, so its resource is registered by hand.
 static void registerPageResource() { Q_INIT_RESOURCE(page_view); }
 
@@ -134,6 +142,14 @@ void BrowserView::runJavaScript(const QString& script, ScriptDone done) {
     const int request = nextScript_++;
     scripts_.emplace(request, std::move(done));
     QMetaObject::invokeMethod(root_, "evaluate", Q_ARG(QVariant, script), Q_ARG(QVariant, request));
+}
+
+void BrowserView::readUndeclaredAsWindows1251() {
+    settingsOf(page_)->setProperty("defaultTextEncoding", windows1251());
+}
+
+bool BrowserView::readsUndeclaredAsWindows1251() const {
+    return settingsOf(page_)->property("defaultTextEncoding").toString() == windows1251();
 }
 
 QQuickWebEngineProfile* BrowserView::profile() const {

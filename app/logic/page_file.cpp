@@ -26,7 +26,9 @@ void checkStatus(const std::string& path, const struct stat& status) {
 
 }  // namespace
 
-void CheckPageFile(const std::string& path) {
+void CheckPageFile(const std::string& path) { ::close(OpenPageFile(path)); }
+
+int OpenPageFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) refuse(path, course::SystemErrorText(errno));
     checkStatus(path, status);
@@ -34,11 +36,18 @@ void CheckPageFile(const std::string& path) {
     // check is made again on what was opened.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) refuse(path, course::SystemErrorText(errno));
-    const int statResult = ::fstat(fd, &status);
-    const int statError = errno;
-    ::close(fd);
-    if (statResult != 0) refuse(path, course::SystemErrorText(statError));
-    checkStatus(path, status);
+    if (::fstat(fd, &status) != 0) {
+        const int statError = errno;
+        ::close(fd);
+        refuse(path, course::SystemErrorText(statError));
+    }
+    try {
+        checkStatus(path, status);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return fd;
 }
 
 }  // namespace logic

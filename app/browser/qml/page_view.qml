@@ -17,7 +17,6 @@ Item {
         objectName: "page"
         anchors.fill: parent
         focus: true
-        settings.defaultTextEncoding: "windows-1251"
         // Local pages may follow links to the web and read their own files; the profile's
         // request interceptor keeps them inside their folder and off the network otherwise.
         settings.localContentCanAccessFileUrls: true
@@ -25,7 +24,7 @@ Item {
 
         onLoadingChanged: (info) => {
             if (info.status === WebEngineLoadingInfo.LoadStartedStatus)
-                root.events.loadStarted();
+                root.events.loadStarted(info.url);
             else
                 root.events.loadFinished(info.status === WebEngineLoadingInfo.LoadSucceededStatus);
         }

@@ -9,6 +9,7 @@ class BrowserView;
 class FindBar;
 class PageAccessInterceptor;
 class PageCopy;
+class PageEncoding;
 class PagePrinter;
 class PrintDialogs;
 
@@ -75,6 +76,7 @@ private:
     void OpenFindBar();
 
     BrowserView* view_;
+    PageEncoding* encoding_;
     PageAccessInterceptor* access_;
     PageCopy* copy_;
     FindBar* findBar_;

@@ -16,9 +16,8 @@ class QQuickWebEngineProfile;
 
 // The view that shows course pages: a Quick web view in a native child window of its own. The
 // main window's repaints do not compose it: a widget web view would make the whole top-level
-// window compose through OpenGL on every repaint of any of its widgets. Pages without a
-// declared charset are read as Windows-1251, as the course pages of this textbook are. Ctrl+F
-// while the page has the keyboard focus, or sent to this view, raises findRequested.
+// window compose through OpenGL on every repaint of any of its widgets. Ctrl+F while the page
+// has the keyboard focus, or sent to this view, raises findRequested.
 class BrowserView final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +44,11 @@ public:
     void triggerAction(QWebEnginePage::WebAction action);
     void runJavaScript(const QString& script, ScriptDone done = nullptr);
 
+    // Reads pages without a declared charset as Windows-1251 from the next load on. The engine's
+    // own default is Latin-1.
+    void readUndeclaredAsWindows1251();
+    bool readsUndeclaredAsWindows1251() const;
+
     QQuickWebEngineProfile* profile() const;
     // The window the page is drawn in, embedded in this widget.
     QQuickView* pageWindow() const { return window_; }
@@ -53,7 +57,7 @@ public:
     bool pageHasFocus() const;
 
 Q_SIGNALS:
-    void loadStarted();
+    void loadStarted(const QUrl& url);
     void loadFinished(bool ok);
     void findRequested();
 

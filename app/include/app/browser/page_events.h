@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 #include <QWebEngineContextMenuRequest>
 
@@ -12,7 +13,7 @@ public:
     using QObject::QObject;
 
 Q_SIGNALS:
-    void loadStarted();
+    void loadStarted(const QUrl& url);
     void loadFinished(bool ok);
     void findFinished(int matchCount, int activeMatch);
     void scriptFinished(int request, const QVariant& result);

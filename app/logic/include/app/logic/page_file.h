@@ -13,4 +13,8 @@ inline constexpr std::uint64_t kMaxPageFileBytes = 64ull * 1024 * 1024;
 // Nothing that could block is opened: a FIFO or device is refused on its status alone.
 void CheckPageFile(const std::string& path);
 
+// Opens the file for reading after the checks of CheckPageFile, made again on what was opened;
+// the caller closes the descriptor. Refusals throw as CheckPageFile does.
+int OpenPageFile(const std::string& path);
+
 }  // namespace logic
