@@ -1,6 +1,7 @@
 #include "app/browser/page_encoding.h"
 
 #include <QFile>
+#include <utility>
 
 #include "app/browser/browser_view.h"
 #include "app/logic/page_charset.h"
@@ -19,6 +20,7 @@ bool PageEncoding::needsDefault(const QUrl& url) const {
 }
 
 void PageEncoding::prepare(const QUrl& url) {
+    prepared_ = url;
     if (!needsDefault(url)) return;
     view_->readUndeclaredAsWindows1251();
     setForNext_ = url.isLocalFile();
@@ -30,7 +32,7 @@ void PageEncoding::started(const QUrl& url) {
     setForNext_ = false;
     // A load the page started itself (a link, the history, a script): the default reaches the
     // page's process while the file is read, mostly soon enough; the check at its end makes sure.
-    if (needsDefault(url)) {
+    if (url != std::exchange(prepared_, QUrl()) && needsDefault(url)) {
         view_->readUndeclaredAsWindows1251();
         setForCurrent_ = url.isLocalFile();
     }

@@ -58,6 +58,10 @@ TEST_F(PageEncodingTest, PagesThatDeclareTheirCharsetLeaveTheDefaultUnset) {
     select(*window, 2);
     ASSERT_TRUE(shown(*window, "Info/pages/links.html"));
     EXPECT_FALSE(defaultSet(*window));
+    // A load the page starts itself is checked too.
+    button(*window, "ToolButton6")->click();
+    ASSERT_TRUE(shown(*window, "Info/pages/lpt.html"));
+    EXPECT_FALSE(defaultSet(*window));
 }
 
 TEST_F(PageEncodingTest, AnUndeclaredPageFromTheTreeShowsItsText) {

@@ -29,6 +29,8 @@ private:
     bool needsDefault(const QUrl& url) const;
 
     BrowserView* view_;
+    // The address prepare() has checked: its load need not be checked again when it starts.
+    QUrl prepared_;
     // Whether the default was set for the next load, and for the current one.
     bool setForNext_ = false;
     bool setForCurrent_ = false;
