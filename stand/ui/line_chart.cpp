@@ -53,8 +53,6 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
     labelWidth_ += 2 * kMargin;
     // The newest moment's label is centred on the plot's right edge.
     rightMargin_ = std::max(kMargin, fontMetrics().horizontalAdvance(kNow) / 2 + 2);
-    // The panels are built hidden: the traces' image is made when the chart is first painted.
-    stale_ = true;
 }
 
 void LineChart::record(std::uint32_t states) {

@@ -53,5 +53,5 @@ private:
     int rightMargin_ = 0;
     QImage traces_;                 // the plot's rows with their traces, once painted
     std::int64_t rightColumn_ = 0;  // the slice of time drawn in the image's last column
-    bool stale_ = false;            // records came while hidden, or none drawn: the image is behind
+    bool stale_ = true;             // records came while hidden, or none drawn: the image is behind
 };
