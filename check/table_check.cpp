@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codepage/utf8.h"
 #include "course/navigation.h"
 #include "course/table.h"
 #include "course/tree.h"
@@ -57,13 +58,9 @@ std::string NamedInFolder(std::string message, const std::string& path) {
 std::vector<char32_t> CodePoints(std::string_view utf8) {
     std::vector<char32_t> points;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        points.push_back(c);
-        i += length;
+        const codepage::Utf8Sequence sequence = codepage::ReadUtf8(utf8, i);
+        points.push_back(sequence.codePoint);
+        i += std::max<std::size_t>(sequence.length, 1);
     }
     return points;
 }
