@@ -40,7 +40,8 @@ int OpenThroughSeam(const std::string& path, int flags, unsigned mode) {
 NewFile::NewFile(const std::string& target, const SiblingNames& names, unsigned mode,
                  Unnamed unnamed, const OpenFunction& openFile)
     : target_(target), name_(FreshName(target, names)) {
-    const OpenFunction& open = openFile ? openFile : OpenFunction(OpenThroughSeam);
+    const OpenFunction seam = OpenThroughSeam;
+    const OpenFunction& open = openFile ? openFile : seam;
     if (unnamed == Unnamed::First) {
         fd_ = open(FolderOf(target), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (fd_ >= 0 || !NoUnnamedFiles(errno)) return;
@@ -58,44 +59,35 @@ NewFile::NewFile(const std::string& target, const SiblingNames& names, unsigned 
 
 NewFile::~NewFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (named_ && !placed_) ::unlink(name_.c_str());
+    if (named_) ::unlink(name_.c_str());
 }
 
-bool NewFile::GiveName() {
-    if (sys::Active().linkat(fd_, "", AT_FDCWD, name_.c_str(), AT_EMPTY_PATH) != 0) {
-        // Without CAP_DAC_READ_SEARCH the descriptor is linked through /proc.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (sys::Active().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name_.c_str(),
-                                 AT_SYMLINK_FOLLOW) != 0) {
-            return false;
-        }
-    }
-    named_ = true;
-    return true;
+bool NewFile::LinkDescriptorAs(const std::string& name) {
+    if (sys::Active().linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Without CAP_DAC_READ_SEARCH the descriptor is linked through /proc.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return sys::Active().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool NewFile::LinkAsTarget() {
-    if (!named_) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (sys::Active().linkat(fd_, "", AT_FDCWD, target_.c_str(), AT_EMPTY_PATH) == 0 ||
-            (errno != EEXIST && sys::Active().linkat(AT_FDCWD, self.c_str(), AT_FDCWD,
-                                                     target_.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
-            placed_ = true;
-            return true;
-        }
-        return false;
-    }
+    if (!named_) return LinkDescriptorAs(target_);
+    // The temporary name stays ours and goes with this object.
     if (sys::Active().link(name_.c_str(), target_.c_str()) == 0) return true;
     // A file system without hard links.
     if (errno == EEXIST || sys::Active().rename(name_.c_str(), target_.c_str()) != 0) return false;
-    placed_ = true;
+    named_ = false;
     return true;
 }
 
 bool NewFile::ReplaceTarget() {
-    if (!named_ && !GiveName()) return false;
+    if (!named_) {
+        if (!LinkDescriptorAs(name_)) return false;
+        named_ = true;
+    }
     if (sys::Active().rename(name_.c_str(), target_.c_str()) != 0) return false;
-    placed_ = true;
+    named_ = false;
     return true;
 }
 

@@ -91,6 +91,15 @@ TEST(FileBehind, LinksLeadToTheFileTheyName) {
     EXPECT_FALSE(error);
 }
 
+TEST(FileBehind, ALoopOfLinksIsAnError) {
+    Scratch folder;
+    std::filesystem::create_symlink(folder.Path("b"), folder.Path("a"));
+    std::filesystem::create_symlink(folder.Path("a"), folder.Path("b"));
+    std::error_code error;
+    EXPECT_EQ(FileBehind(folder.Path("a"), error), "");
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+}
+
 class OwnerAndMode : public ::testing::Test {
 protected:
     // A new file as a replacement makes it, under the umask of 022.

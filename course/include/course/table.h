@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "file_replace/new_file.h"
 
 namespace course {
 
@@ -29,9 +30,9 @@ const std::vector<FieldDef>& CourseFields();
 
 enum class TableState { Closed, Browse, Edit, Insert };
 
-// Opens a file as POSIX open(2) does (returns a descriptor, or -1 with errno set). The table
-// opens its file, and creates new ones, through it; tests pass one that fails on purpose.
-using OpenFunction = std::function<int(const std::string& path, int flags, unsigned mode)>;
+// The table opens its file, and creates new ones, through an OpenFunction; tests pass one that
+// fails on purpose.
+using OpenFunction = file_replace::OpenFunction;
 
 // A dBASE III table (C and N fields, text on disk in the code page its language byte names:
 // CP866, or Windows-1251 for 0xC9; UTF-8 in memory), opened shared for the whole run. A copy

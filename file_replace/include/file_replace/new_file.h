@@ -52,14 +52,13 @@ public:
     int Release();
 
 private:
-    // Names an unnamed file `name_`; false with errno set.
-    bool GiveName();
+    // Links the open file to `name`, which must not exist yet; false with errno set.
+    bool LinkDescriptorAs(const std::string& name);
 
     std::string target_;
     std::string name_;
     int fd_ = -1;
-    bool named_ = false;
-    bool placed_ = false;
+    bool named_ = false;  // the file has the temporary name `name_`, which goes with this object
 };
 
 // Removes the files named as `names` says beside `target` whose process is no longer running.
