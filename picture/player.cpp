@@ -194,9 +194,7 @@ void Player::bezier(const QPolygonF& points, bool fromPosition) {
     for (qsizetype i = 1; i + 2 < all.size(); i += 3)
         target.cubicTo(all[i], all[i + 1], all[i + 2]);
     if (fromPosition) dc.position = all.last();
-    if (inPath_) return;
-    prepare(false, true, curve.controlPointRect());
-    painter_.drawPath(curve);
+    if (!inPath_) draw(curve, false);
 }
 
 void Player::rectangle(const QRectF& rect) {
@@ -235,16 +233,7 @@ void Player::arc(int kind, const QRectF& box, const QPointF& start, const QPoint
         shape.arcMoveTo(rect, from);
     shape.arcTo(rect, from, sweep);
     if (kind != 0) shape.closeSubpath();
-    if (kind == 0) {
-        if (inPath_)
-            path_.addPath(shape);
-        else {
-            prepare(false, true, shape.controlPointRect());
-            painter_.drawPath(shape);
-        }
-        return;
-    }
-    draw(shape);
+    draw(shape, kind != 0);
 }
 
 void Player::text(const QPointF& reference, const QString& text, quint32 options,
@@ -331,12 +320,12 @@ void Player::prepare(bool fill, bool stroke, const QRectF& bounds) {
     painter_.setBackgroundMode(dc.opaqueBackground ? Qt::OpaqueMode : Qt::TransparentMode);
 }
 
-void Player::draw(const QPainterPath& shape) {
+void Player::draw(const QPainterPath& shape, bool fill) {
     if (inPath_) {
         path_.addPath(shape);
         return;
     }
-    prepare(true, true, shape.controlPointRect());
+    prepare(fill, true, shape.controlPointRect());
     painter_.drawPath(shape);
 }
 

@@ -85,7 +85,7 @@ private:
     void place(const QTransform& toImage);
     // `bounds` in logical units holds what is drawn, the pen's width aside.
     void prepare(bool fill, bool stroke, const QRectF& bounds);
-    void draw(const QPainterPath& shape);
+    void draw(const QPainterPath& shape, bool fill = true);
 
     QPainter& painter_;
     QTransform deviceToImage_;

@@ -21,21 +21,26 @@ QPointF wmfPoint(const Fields& f, qsizetype offset) {  // y, x
     return QPointF(f.s16(offset + 2), f.s16(offset));
 }
 
+// The length in bytes of the record at `offset` (its size is given in words), 0 when the record
+// does not fit in the file.
+qsizetype recordLength(const QByteArray& bytes, qsizetype offset) {
+    if (offset + 6 > bytes.size()) return 0;
+    const qsizetype length = qsizetype(Fields(bytes, offset, offset + 6).u32(0)) * 2;
+    return length < 6 || offset + length > bytes.size() ? 0 : length;
+}
+
 // The logical window the records set first, when the file has no placeable header.
 QRectF firstWindow(const QByteArray& bytes, qsizetype offset) {
     QPointF origin;
     QSizeF extent;
-    while (offset + 6 <= bytes.size()) {
-        const Fields head(bytes, offset, offset + 6);
-        const qsizetype length = qsizetype(head.u32(0)) * 2;
-        if (length < 6 || offset + length > bytes.size()) break;
+    while (const qsizetype length = recordLength(bytes, offset)) {
         const Fields f(bytes, offset, offset + length);
-        if (head.u16(4) == 0x020B) origin = wmfPoint(f, 6);
-        if (head.u16(4) == 0x020C) {
+        if (f.u16(4) == 0x020B) origin = wmfPoint(f, 6);
+        if (f.u16(4) == 0x020C) {
             extent = QSizeF(wmfPoint(f, 6).x(), wmfPoint(f, 6).y());
             break;
         }
-        if (head.u16(4) == 0) break;
+        if (f.u16(4) == 0) break;
         offset += length;
     }
     return QRectF(origin, extent);
@@ -232,7 +237,7 @@ Frame frameOf(const QByteArray& bytes) {
     frame.records += qsizetype(file.u16(frame.records + 2)) * 2;  // the header's size, in words
     if (frame.window.isEmpty()) {
         frame.window = firstWindow(bytes, frame.records);
-        size = QSizeF(std::abs(frame.window.width()), std::abs(frame.window.height()));
+        size = frame.window.size();
     }
     frame.pixels = fitted(QSizeF(std::abs(size.width()), std::abs(size.height())));
     return frame;
@@ -265,12 +270,11 @@ QImage playWmf(const QByteArray& bytes) {
 
     qsizetype offset = frame.records;
     while (!playback.ended && offset + 6 <= bytes.size()) {
-        const Fields head(bytes, offset, offset + 6);
-        const qsizetype length = qsizetype(head.u32(0)) * 2;
-        if (length < 6 || offset + length > bytes.size()) throw Broken{};
+        const qsizetype length = recordLength(bytes, offset);
+        if (length == 0) throw Broken{};
         const Fields f(bytes, offset, offset + length);
         offset += length;
-        if (const RecordPlayer play = handlerOf(kRecords, head.u16(4))) play(playback, f);
+        if (const RecordPlayer play = handlerOf(kRecords, f.u16(4))) play(playback, f);
     }
     player.finish();
     return image;
