@@ -401,10 +401,9 @@ struct Table::Impl {
     void RemoveLeftovers() const {
         std::error_code error;
         const std::string behind = file_replace::FileBehind(path, error);
-        for (const file_replace::SiblingNames* names : {&kPackCopy, &kNewTable}) {
-            file_replace::RemoveLeftovers(path, *names);
-            if (!behind.empty() && behind != path) file_replace::RemoveLeftovers(behind, *names);
-        }
+        file_replace::RemoveLeftovers(path, {kPackCopy, kNewTable});
+        if (!behind.empty() && behind != path)
+            file_replace::RemoveLeftovers(behind, {kPackCopy, kNewTable});
     }
 
     void CloseDescriptor() {

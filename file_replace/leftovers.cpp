@@ -33,22 +33,25 @@ bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
-void RemoveLeftovers(const std::string& target, const SiblingNames& names) {
-    const std::string folder = FolderOf(target);
-    std::string prefix(names.before);
-    prefix += target.substr(target.rfind('/') + 1);
-    prefix += names.after;
-    DIR* dir = ::opendir(folder.c_str());
+void RemoveLeftovers(const std::string& target, std::initializer_list<SiblingNames> schemes) {
+    const std::string base = target.substr(target.rfind('/') + 1);
+    DIR* dir = ::opendir(FolderOf(target).c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        const pid_t pid = PidOf(name.substr(prefix.size()), names.separator);
-        struct stat info {};
-        if (pid > 0 && Gone(pid) &&
-            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        for (const SiblingNames& names : schemes) {
+            std::string prefix(names.before);
+            prefix += base;
+            prefix += names.after;
+            if (name.substr(0, prefix.size()) != prefix) continue;
+            const pid_t pid = PidOf(name.substr(prefix.size()), names.separator);
+            struct stat info {};
+            if (pid > 0 && Gone(pid) &&
+                ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode)) {
+                ::unlinkat(::dirfd(dir), entry->d_name, 0);
+                break;
+            }
         }
     }
     ::closedir(dir);

@@ -109,7 +109,7 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     if (replacing && file_replace::sys::Active().access(target.c_str(), W_OK) != 0)
         throw QuestionFileError(CannotCreateFileMessage(path, errno));
 
-    file_replace::RemoveLeftovers(target, kSaving);
+    file_replace::RemoveLeftovers(target, {kSaving});
     file_replace::NewFile file(target, kSaving, 0666, file_replace::Unnamed::Never);
     if (file.Fd() < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
     int error = replacing ? KeepOwnerAndMode(file.Fd(), old_file, path) : 0;

@@ -58,7 +58,7 @@ TEST_P(Leftovers, OnlyTheRegularFilesOfProcessesThatAreGoneAreRemoved) {
     std::filesystem::create_directory(folder.Path(asFolder));
     std::filesystem::create_symlink(folder.Path("q"), folder.Path(asLink));
 
-    RemoveLeftovers(folder.Path("q"), GetParam().names);
+    RemoveLeftovers(folder.Path("q"), {GetParam().names});
 
     std::set<std::string> expected = kept;
     expected.insert({asFolder, asLink});
@@ -67,7 +67,7 @@ TEST_P(Leftovers, OnlyTheRegularFilesOfProcessesThatAreGoneAreRemoved) {
 }
 
 TEST_P(Leftovers, AFolderThatCannotBeReadIsLeftAlone) {
-    RemoveLeftovers(folder.Path("missing/q"), GetParam().names);
+    RemoveLeftovers(folder.Path("missing/q"), {GetParam().names});
     EXPECT_TRUE(folder.Entries().empty());
 }
 

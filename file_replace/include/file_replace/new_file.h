@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,9 @@ private:
     bool named_ = false;  // the file has the temporary name `name_`, which goes with this object
 };
 
-// Removes the files named as `names` says beside `target` whose process is no longer running.
-// Nothing else is touched: no other name, no folder, no symbolic link.
-void RemoveLeftovers(const std::string& target, const SiblingNames& names);
+// Removes the files named as one of `schemes` says beside `target` whose process is no longer
+// running, in one pass over the folder. Nothing else is touched: no other name, no folder, no
+// symbolic link.
+void RemoveLeftovers(const std::string& target, std::initializer_list<SiblingNames> schemes);
 
 }  // namespace file_replace
