@@ -11,33 +11,50 @@
 # With --pack, instead of the rest after the teacher's rights: the teacher packs the table through
 # the course folder's link, which stays a link to the packed file.
 # Usage: check_installed.sh WORK_DIR COURSE_PROBE [--pack]. Exits 77 (skipped) unless run as root
-# with unshare, a private mount namespace, setpriv and overlay mounts at hand.
+# with unshare, setpriv, tmpfs and overlay mounts at hand.
 set -euo pipefail
 work=$(realpath "$1") probe=$(realpath "$2") pack=${3:-}
-here=$(dirname "$(realpath "$0")")
-(( EUID == 0 )) || { echo "skipped: needs root to install the package"; exit 77; }
-for tool in unshare setpriv dpkg; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+self=$(realpath "$0")
+here=$(dirname "$self")
+(( EUID == 0 )) || { echo "skipped: ставить пакет может только root"; exit 77; }
+for tool in unshare setpriv dpkg chroot; do
+  command -v "$tool" >/dev/null || { echo "skipped: нет программы $tool"; exit 77; }
 done
 
-if [[ ${VELORNA_IN_NAMESPACE:-} != 1 ]]; then
-  # In a chroot whose root is no mount point there is no private mount namespace to make.
-  unshare --mount --propagation private true 2>/dev/null ||
-    { echo "skipped: no private mount namespace here"; exit 77; }
-  layers=$(mktemp -d)
-  trap 'rm -rf "$layers"' EXIT
-  VELORNA_IN_NAMESPACE=1 VELORNA_LAYERS=$layers \
-    unshare --mount --propagation private "$0" "$@" && status=0 || status=$?
-  exit "$status"
-fi
+case ${VELORNA_STAGE:-} in
+  "")
+    # The overlays go over this system's own /usr, /var and /etc, so they are made in a root of
+    # the test's own, in a mount namespace of its own: a bind of / below a tmpfs that is private
+    # there. That needs no / that is a mount point, so a chroot serves as well. The tmpfs is
+    # mounted and unmounted out here, so that its unmounting reaches every copy of it.
+    base=$(mktemp -d)
+    mount -t tmpfs -o mode=0755 velorna-test "$base" ||
+      { rmdir "$base"; echo "skipped: здесь нельзя смонтировать tmpfs"; exit 77; }
+    trap 'umount --lazy "$base" && rmdir "$base"' EXIT
+    VELORNA_STAGE=namespace VELORNA_BASE=$base unshare --mount --propagation unchanged "$self" "$@" &&
+      status=0 || status=$?
+    exit "$status"
+    ;;
+  namespace)
+    base=$VELORNA_BASE
+    mount --make-private "$base"
+    mkdir "$base/root" "$base/layers"
+    mount --rbind / "$base/root"
+    # Before anything is mounted below it: the bind of / must not pass mounts on to the system.
+    mount --make-rprivate "$base/root"
+    for top in usr var etc; do
+      mkdir -p "$base/layers/$top/upper" "$base/layers/$top/work"
+      mount -t overlay overlay -o "lowerdir=/$top,upperdir=$base/layers/$top/upper,workdir=$base/layers/$top/work" \
+        "$base/root/$top" || { echo "skipped: здесь нельзя смонтировать overlay"; exit 77; }
+    done
+    # The bind of / holds the tmpfs too, at the same path: the layers stay in reach inside.
+    VELORNA_STAGE=root VELORNA_LAYERS=$base/layers chroot "$base/root" "$self" "$@" &&
+      status=0 || status=$?
+    exit "$status"
+    ;;
+esac
 
 layers=$VELORNA_LAYERS
-for top in usr var etc; do
-  mkdir -p "$layers/$top/upper" "$layers/$top/work"
-  mount -t overlay overlay \
-    -o "lowerdir=/$top,upperdir=$layers/$top/upper,workdir=$layers/$top/work" "/$top" ||
-    { echo "skipped: no overlay mount here"; exit 77; }
-done
 # Whatever dpkg of the host is doing, this one works on its own copy of the database.
 source "$here/program.sh"
 failures=0
