@@ -335,10 +335,10 @@ TEST_F(Readers, WaitOutAReadRefusedForAnotherCopysLock) {
 class ReadOnlyFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+        if (::geteuid() != 0) GTEST_SKIP() << "монтировать может только root";
         std::filesystem::create_directory(disk);
         if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
-            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+            GTEST_SKIP() << "нет tmpfs: " << std::strerror(errno);
         }
         mounted = true;
         table = disk + "/table.dbf";

@@ -147,7 +147,7 @@ TEST_F(Links, PackThroughASymlinkPacksTheFileItLeadsTo) {
 }
 
 TEST_F(Links, PackKeepsOwnerGroupAndMode) {
-    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    if (::geteuid() != 0) GTEST_SKIP() << "отдать файл другому пользователю может только root";
     const std::string path = folder.Write("table.dbf", ThreeRows());
     ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -164,7 +164,7 @@ TEST_F(Links, PackKeepsOwnerGroupAndMode) {
 
 // As the installed course is set up: the table root's, writable by a group of teachers.
 TEST_F(Links, ATeacherOfTheTablesGroupPacksItAndTheGroupKeepsIt) {
-    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    if (::geteuid() != 0) GTEST_SKIP() << "стать другим пользователем может только root";
     constexpr uid_t kTeacher = 4321;
     constexpr gid_t kTeachers = 8765;
     std::filesystem::create_directory(folder.Path("Info"));

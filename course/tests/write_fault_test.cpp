@@ -324,11 +324,11 @@ TEST_F(FileGoneUnderneath, MoreRecordsWrittenInPlaceAreTakenInBeforeTheWrite) {
 class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+        if (::geteuid() != 0) GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
         disk = folder.Path("disk");
         std::filesystem::create_directory(disk);
         if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
-            GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+            GTEST_SKIP() << "здесь нет tmpfs: " << std::strerror(errno);
         }
         mounted = true;
         path = disk + "/table.dbf";

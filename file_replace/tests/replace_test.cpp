@@ -40,7 +40,7 @@ class Replaceable : public ::testing::TestWithParam<UnfitCase> {};
 TEST_P(Replaceable, IsRefusedForWhatItIs) {
     Scratch folder;
     const std::string path = GetParam().make(folder);
-    if (path.empty()) GTEST_SKIP() << "cannot be made here";
+    if (path.empty()) GTEST_SKIP() << "такой файл здесь не сделать";
     EXPECT_EQ(CheckReplaceable(StatOf(path)), GetParam().expected);
 }
 
@@ -124,7 +124,7 @@ TEST_F(OwnerAndMode, TheModeIsKeptWithTheBitsTheUmaskCuts) {
 }
 
 TEST_F(OwnerAndMode, AsRootTheOwnerAndGroupAreKept) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another owner";
+    if (::geteuid() != 0) GTEST_SKIP() << "отдать файл другому владельцу может только root";
     const std::string old = folder.Write("old", "x");
     ASSERT_EQ(::chown(old.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(old.c_str(), 02640), 0);

@@ -6,8 +6,8 @@
 # setpriv at hand.
 set -euo pipefail
 work=$(realpath "$1") probe=$(realpath "$2")
-(( EUID == 0 )) || { echo "skipped: needs root to act as another user"; exit 77; }
-command -v setpriv >/dev/null || { echo "skipped: no setpriv"; exit 77; }
+(( EUID == 0 )) || { echo "skipped: действовать от имени другого пользователя может только root"; exit 77; }
+command -v setpriv >/dev/null || { echo "skipped: нет программы setpriv"; exit 77; }
 source "$(dirname "$0")/program.sh"
 user=nobody group=nogroup
 as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups --)

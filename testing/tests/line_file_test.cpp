@@ -270,7 +270,7 @@ TEST_F(LineFile, SaveRefusesAFileWithAnotherHardLink) {
 }
 
 TEST_F(LineFile, SaveKeepsTheOwnerAndGroup) {
-    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    if (::geteuid() != 0) GTEST_SKIP() << "отдать файл другому пользователю может только root";
     const std::string real = folder_.File("real");
     WriteBytes(real, "old\r\n");
     ASSERT_EQ(::chown(real.c_str(), 4321, 8765), 0);
@@ -314,7 +314,7 @@ std::string RefusalToAnotherUser(const std::string& path, gid_t group, gid_t oth
 // As teachers share a folder of question files: a teacher of the file's group saves it and
 // the group keeps it; one outside the group could not give it back, and saves nothing.
 TEST_F(LineFile, SaveByAnotherUserKeepsTheGroupOrRefuses) {
-    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    if (::geteuid() != 0) GTEST_SKIP() << "стать другим пользователем может только root";
     constexpr gid_t kTeachers = 8765;
     constexpr gid_t kOthers = 8766;
     ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
