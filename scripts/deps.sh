@@ -28,7 +28,8 @@ test=(
 robustness=(clang-14 libclang-rt-14-dev)
 bench=(xvfb openbox)
 
-case ${1:-} in
+set=${1:-}
+case $set in
   run) packages=("${run[@]}") ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
   test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
@@ -47,24 +48,30 @@ for package in "${packages[@]}"; do
 done
 (( ${#missing[@]} == 0 )) && exit 0
 
+source scripts/lib/privileges.sh
+require_writable build build/logs
 if (( EUID == 0 )); then
   sudo=()
-elif command -v sudo >/dev/null; then
+elif may_sudo; then
   sudo=(sudo)
   echo "Пакеты ставит root: sudo может спросить ваш пароль."
 else
   cat >&2 <<MSG
 Не хватает пакетов Debian: ${missing[*]}
-Ставить пакеты может только root, а программы sudo в системе нет. Либо запустите эту же команду
-от имени root (например, su - и затем команду из папки с исходниками), либо установите sudo и
-дайте себе право им пользоваться, после чего войдите в систему заново:
-  su -c 'apt-get install sudo && adduser $(id -un) sudo'
+Ставить пакеты может только root, а sudo вам недоступна. Поставьте их от имени root, не собирая
+программу от его имени (root спросит свой пароль):
+  su - -c '$PWD/scripts/deps.sh $set'
+и запустите эту команду снова: собирать и запускать программу root не нужен.
+$(sudo_advice)
 MSG
   exit 1
 fi
 
 mkdir -p build/logs
 log=$PWD/build/logs/apt.log
+touch "$log"
+# Root installing for a user, in the user's checkout, leaves the log folder the user's.
+(( EUID == 0 )) && [[ $(stat -c %u .) != 0 ]] && chown -h "$(stat -c %u:%g .)" build build/logs "$log"
 echo "Не хватает пакетов: ${#missing[@]} (${missing[*]}); вывод apt и dpkg — в $log"
 # step DESCRIPTION COMMAND...: one line on the terminal, the output into the log.
 step() {

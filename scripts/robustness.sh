@@ -4,21 +4,33 @@
 #    build-asan/), failing on any report;
 #  - each fuzz target for FUZZ_SECONDS (default 20) over its seed corpus (preset "fuzz",
 #    build-fuzz/, clang), failing on any crash, leak or hang.
-# The sanitizers' options are those of the test presets in CMakePresets.json.
+# The sanitizers' options are those of the test presets in CMakePresets.json. One line per step on
+# the terminal; the whole output in build/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh robustness
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 seconds=${FUZZ_SECONDS:-20}
+mkdir -p build/logs
+
+# build PRESET [-DOPTION=VALUE]...: configures and builds one preset, the output in build/logs/.
+build() {
+  local preset=$1 log=build/logs/build-$1.log
+  shift
+  echo "  сборка $preset (вывод — $log)"
+  { cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$jobs"; } >"$log" 2>&1 || {
+    grep -q '^FAILED:' "$log" && sed -n '/^FAILED:/,$p' "$log" >&2 || tail -n 40 "$log" >&2
+    echo "Сборка $preset не удалась. Весь вывод: $log" >&2
+    exit 1
+  }
+}
 
 echo "== Сборка и тесты с AddressSanitizer и UndefinedBehaviorSanitizer"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
+build asan
 # The window tests run apart: only they load the web engine, and only for them one check is off.
-ctest --preset asan -j "$jobs"
-ctest --preset asan-gui -j "$jobs"
+scripts/run_tests.sh asan
+scripts/run_tests.sh asan-gui
 
 echo "== Фаззинг: по $seconds с на цель"
-cmake --preset fuzz -DVELORNA_FUZZ_SECONDS="$seconds" >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs"
+build fuzz -DVELORNA_FUZZ_SECONDS="$seconds"
+scripts/run_tests.sh fuzz

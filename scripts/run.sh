@@ -7,11 +7,14 @@ scripts/deps.sh run
 scripts/build.sh --program
 # A platform named in QT_QPA_PLATFORM (offscreen, vnc) is the program's to check.
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
-  cat >&2 <<'MSG'
-Нет графического дисплея: окно программы показать негде.
-Программа собрана в build/velorna. Чтобы запустить её без дисплея, на виртуальном экране:
-  sudo apt-get install xvfb && xvfb-run -s "-screen 0 1600x1000x24" build/velorna --simulated-stand
-MSG
+  source scripts/lib/privileges.sh
+  virtual=(xvfb-run -s "'-screen 0 1600x1000x24'" "$PWD/build/velorna" "$@")
+  {
+    echo "Нет графического дисплея: окно программы показать негде."
+    echo "Программа собрана в build/velorna. Чтобы запустить её без дисплея, на виртуальном экране:"
+    command -v xvfb-run >/dev/null || echo "  $(as_root 'apt-get install xvfb')"
+    echo "  ${virtual[*]}"
+  } >&2
   exit 1
 fi
 exec build/velorna "$@"
