@@ -23,6 +23,7 @@
 #include "shell/accessibility.h"
 #include "shell/qstr.h"
 #include "shell/qt_translation.h"
+#include "shell/quiet_start.h"
 #include "shell/webengine_env.h"
 #include "testing/ui/form5.h"
 #include "testing/ui/form6.h"
@@ -132,6 +133,7 @@ int Project1(int argc, char** argv) {
         return 1;
     }
 
+    shell::prepareQuietStart();
     shell::prepareWebEngineProcess();
     // The web engine reports its graphics set-up on every start; its warnings still show.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "shell/qstr.h"
+#include "shell/quiet_start.h"
 #include "testing/question_file.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    shell::prepareQuietStart();
     QGuiApplication app(argc, argv);
     try {
         const std::filesystem::path output = std::filesystem::absolute(argv[2]);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "shell/accessibility.h"
+#include "shell/quiet_start.h"
 #include "shell/webengine_env.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
     for (const char* variable :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(variable);
+    // The runtime folder too, where the session gives none.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    shell::prepareQuietStart();
     shell::prepareWebEngineProcess();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
