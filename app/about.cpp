@@ -23,6 +23,9 @@ QLabel* teal(const QString& text, const QString& family, int pixels, QWidget* pa
 TAbout::TAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("О программе"));
+    setAccessibleDescription(QStringLiteral(
+        "«Тальмирон» — заголовок окна программы «Велорна»: это одна программа, её команда — "
+        "velorna."));
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(192, 192, 192)));
 }

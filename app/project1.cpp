@@ -118,7 +118,8 @@ int Project1(int argc, char** argv) {
         return 2;
     }
     if (parsed.line.help) {
-        std::cout << logic::HelpText();
+        std::cout << logic::HelpText(logic::ManualCommand(
+            courseFolderToCheck({}, argv[0]).parent_path(), VELORNA_SOURCE_MANUAL));
         return 0;
     }
     if (parsed.line.version) {

@@ -66,15 +66,15 @@ def faults(graph):
         for target in sorted(graph[library]):
             edge = f"{library} -> {target}"
             if library in WITHOUT_QT and target in with_qt:
-                kind = "a Qt target" if is_qt(target) else "a library that links Qt"
-                yield f"{edge}: {library} is a library without Qt and links {kind}"
+                kind = "целью Qt" if is_qt(target) else "библиотекой, которая связана с Qt"
+                yield f"{edge}: {library} — библиотека без Qt, а связана с {kind}"
             if library in RANK and target in RANK and RANK[target] > RANK[library]:
-                yield f"{edge}: {target} is in a layer above {library}"
+                yield f"{edge}: {target} лежит в слое выше {library}"
 
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: check_layers.py GRAPH.dot")
+        sys.exit("Использование: check_layers.py ГРАФ.dot")
     found = list(faults(read_graph(sys.argv[1])))
     for fault in found:
         print(f"check_layers: {fault}", file=sys.stderr)

@@ -9,4 +9,4 @@ graph=$(mktemp -d)
 trap 'rm -rf "$graph"' EXIT
 cmake --graphviz="$graph/libraries.dot" "$build" >/dev/null
 scripts/check_layers.py "$graph/libraries.dot"
-echo "check_layers: the library graph keeps its layers"
+echo "  check_layers: слои графа библиотек соблюдены"

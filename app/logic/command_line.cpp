@@ -87,7 +87,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
-std::string HelpText() {
+std::string HelpText(std::string_view manual) {
     std::string text =
         "Использование: velorna [ПАРАМЕТР]...\n"
         "Велорна — электронный учебник по параллельному и последовательному портам ПК.\n"
@@ -103,9 +103,18 @@ std::string HelpText() {
     text +=
         "\n"
         "Программе нужен графический сеанс (X11 или Wayland);\n"
-        "--help, --version и --check обходятся без него.\n"
-        "Подробности: man velorna\n";
+        "--help, --version и --check обходятся без него.\n";
+    text += Join({"Подробности: ", manual, "\n"});
     return text;
+}
+
+std::string ManualCommand(const std::filesystem::path& programDir,
+                          const std::filesystem::path& sourceManual) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(programDir / "CMakeCache.txt", error) &&
+        std::filesystem::is_regular_file(sourceManual, error))
+        return "man -l " + sourceManual.string();
+    return "man velorna";
 }
 
 std::string VersionText(std::string_view version) {

@@ -49,24 +49,25 @@ held=$(table_held_writable "$table" 5)
 [[ $held == no ]] || { cat "$tmp/student.log" >&2; fail "the student's program: $held"; }
 stop_program
 
-# Root on a read-only medium: the course bind-mounted read-only in a mount namespace of its own,
-# which goes away with the probe.
-if unshare --mount --propagation private true 2>/dev/null; then
-  program_folder "$tmp/medium"
-  table=$tmp/medium/Info/table.dbf
-  before=$(sha256sum <"$table")
-  out=$(cd / && unshare --mount --propagation private sh -c \
-    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2" "$3" --edit Проба --pack' \
-    sh "$tmp/medium" "$probe" "$table") || fail "probe: $out"
-  echo "$out"
-  expect "$out" '^read-only: yes$' "the table on a read-only medium did not open read-only"
-  expect "$out" '^reason: .*только для чтения' "the reason does not name the read-only medium"
-  expect "$out" '^edit: refused: .*только для чтения' "the edit on a read-only medium was not refused"
-  expect "$out" '^pack: refused: .*только для чтения' "the pack on a read-only medium was not refused"
-  [[ $(sha256sum <"$table") == "$before" ]] || fail "the table on a read-only medium changed"
-else
-  echo "note: no mount namespace here, the read-only medium is not checked"
-fi
+# Root on a read-only medium: the course on a small file system of the test's own, remounted
+# read-only, which goes when the test ends. No mount namespace is needed, so a chroot serves too.
+medium=$tmp/medium
+mkdir "$medium"
+mount -t tmpfs -o size=64m,mode=0755 velorna-medium "$medium" ||
+  { echo "skipped: здесь нельзя смонтировать tmpfs"; exit 77; }
+trap 'mountpoint -q "$medium" && umount --lazy "$medium"; stop_program; rm -rf "${temp_dirs[@]}"' EXIT
+program_folder "$medium/course"
+mount -o remount,ro "$medium"
+table=$medium/course/Info/table.dbf
+before=$(sha256sum <"$table")
+out=$(cd / && "$probe" "$table" --edit Проба --pack) || fail "probe: $out"
+echo "$out"
+expect "$out" '^read-only: yes$' "the table on a read-only medium did not open read-only"
+expect "$out" '^reason: .*только для чтения' "the reason does not name the read-only medium"
+expect "$out" '^edit: refused: .*только для чтения' "the edit on a read-only medium was not refused"
+expect "$out" '^pack: refused: .*только для чтения' "the pack on a read-only medium was not refused"
+[[ $(sha256sum <"$table") == "$before" ]] || fail "the table on a read-only medium changed"
+umount "$medium"
 
 # Teacher: the same course owned by the user.
 table=$tmp/teacher/Info/table.dbf

@@ -9,16 +9,16 @@ while read -r graph expected; do
   message=$("$checker" "$graphs/$graph" 2>&1)
   status=$?
   if [[ $expected == pass ]]; then
-    [[ $status == 0 ]] || { echo "FAIL $graph: expected to pass, got: $message"; failed=1; }
+    [[ $status == 0 ]] || { echo "НЕ ПРОЙДЕН $graph: граф должен был пройти проверку, а она сказала: $message"; failed=1; }
   elif [[ $status == 0 || $message != *"$expected"* ]]; then
-    echo "FAIL $graph: expected a failure naming «$expected», got status $status: $message"
+    echo "НЕ ПРОЙДЕН $graph: ждали отказа с «$expected», а получили код $status: $message"
     failed=1
   fi
 done <<'CASES'
 keeps_layers.dot pass
-qt_in_logic.dot course -> Qt6::Core: course is a library without Qt and links a Qt target
-logic_through_qt_library.dot testing_core -> sample_pictures: testing_core is a library without Qt and links a library that links Qt
-shell_links_picture.dot velorna_shell -> picture: picture is in a layer above velorna_shell
-upward_between_logic.dot codepage -> course: course is in a layer above codepage
+qt_in_logic.dot course -> Qt6::Core: course — библиотека без Qt, а связана с целью Qt
+logic_through_qt_library.dot testing_core -> sample_pictures: testing_core — библиотека без Qt, а связана с библиотекой, которая связана с Qt
+shell_links_picture.dot velorna_shell -> picture: picture лежит в слое выше velorna_shell
+upward_between_logic.dot codepage -> course: course лежит в слое выше codepage
 CASES
 exit $failed

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "course/tests/dbf_fixture.h"
+
 namespace {
 
 using logic::ParseCommandLine;
@@ -109,6 +111,26 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     for (const logic::CommandLineOption& option : logic::CommandLineOptions())
         EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
     EXPECT_NE(help.find("\n  --check[=ПАПКА]\n"), std::string::npos) << help;
+}
+
+TEST(CommandLineTest, HelpNamesTheManualCommandItIsGiven) {
+    EXPECT_NE(logic::HelpText("man -l /src/packaging/velorna.1")
+                  .find("\nПодробности: man -l /src/packaging/velorna.1\n"),
+              std::string::npos);
+}
+
+// Run from the build tree the manual page is in the sources only; installed, man finds it.
+TEST(CommandLineTest, ManualCommandFitsWhereTheProgramRuns) {
+    course::testing::ScratchFolder folder;
+    const std::filesystem::path build = folder.Path("build");
+    const std::filesystem::path manual = folder.Path("velorna.1");
+    std::filesystem::create_directory(build);
+    EXPECT_EQ(logic::ManualCommand(build, manual), "man velorna") << "no cache, no page";
+    std::ofstream(build / "CMakeCache.txt") << "#";
+    EXPECT_EQ(logic::ManualCommand(build, manual), "man velorna") << "a cache, no page";
+    std::ofstream(manual) << ".TH";
+    EXPECT_EQ(logic::ManualCommand(build, manual), "man -l " + manual.string());
+    EXPECT_EQ(logic::ManualCommand("/usr/lib/velorna", manual), "man velorna");
 }
 
 // The manual page is written by hand: an option added to the table must be described there too.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,7 +47,14 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help, listing every option.
-std::string HelpText();
+// The help ends by naming MANUAL, the command that shows the manual page.
+std::string HelpText(std::string_view manual = "man velorna");
+
+// The command that shows the manual page to a user of the program in PROGRAM_DIR: the installed
+// page, or, for a program run from its build tree (the folder holds CMake's cache) before it is
+// installed, SOURCE_MANUAL, the page in the sources.
+std::string ManualCommand(const std::filesystem::path& programDir,
+                          const std::filesystem::path& sourceManual);
 // The text of --version.
 std::string VersionText(std::string_view version);
 
