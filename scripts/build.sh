@@ -19,7 +19,7 @@ for argument in "$@"; do
   esac
 done
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
-require_writable build build/logs
+require_writable build
 mkdir -p build/logs
 echo "  настройка сборки (вывод — build/logs/configure.log)"
 cmake --preset default "${options[@]}" >build/logs/configure.log 2>&1 ||

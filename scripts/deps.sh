@@ -49,7 +49,7 @@ done
 (( ${#missing[@]} == 0 )) && exit 0
 
 source scripts/lib/privileges.sh
-require_writable build build/logs
+require_writable build
 if (( EUID == 0 )); then
   sudo=()
 elif may_sudo; then

@@ -32,19 +32,21 @@ sudo_advice() {
 MSG
 }
 
-# require_writable FOLDER...: stops with the mending command when this user cannot write a
-# folder the build needs (one that root's run left behind, for example).
+# require_writable FOLDER: stops with the mending command when this user cannot write FOLDER or
+# something in it (what a run as root left behind, for example).
 require_writable() {
-  local folder owner
-  for folder in "$@"; do
-    [[ ! -e $folder || ( -w $folder && -x $folder ) ]] && continue
-    owner=$(stat -c %U "$folder")
-    cat >&2 <<MSG
-Папка $(realpath "$folder") принадлежит пользователю $owner, и писать в неё вы не можете
-(так бывает, если команду из этой папки однажды запустили от имени root). Верните папку себе:
+  local folder=$1 foreign owner
+  (( EUID == 0 )) && return 0
+  [[ -e $folder ]] || return 0
+  foreign=$(find "$folder" ! -user "$(id -u)" -print -quit 2>/dev/null)
+  [[ -w $folder && -x $folder && -z $foreign ]] && return 0
+  owner=$(stat -c %U "${foreign:-$folder}")
+  cat >&2 <<MSG
+В папке $(realpath "$folder") есть то, что принадлежит пользователю $owner (${foreign:-$folder}),
+и менять это вы не можете: так бывает, если сборку в этой папке однажды запустили от имени root.
+Верните папку себе:
   $(as_root "chown -R $(id -un): $(realpath "$folder")")
 и запустите команду снова.
 MSG
-    exit 1
-  done
+  exit 1
 }
