@@ -21,6 +21,10 @@ QImage renderMetafile(const QByteArray& bytes, QString* problem) {
     } catch (const detail::Broken&) {
         *problem = QStringLiteral("метафайл повреждён");
         return {};
+    } catch (const detail::TooComplex&) {
+        *problem = QStringLiteral(
+            "рисунок слишком сложен: на его рисование ушло бы слишком много времени");
+        return {};
     }
     if (image.isNull()) *problem = QStringLiteral("в метафайле не указан размер картинки");
     return image;
