@@ -7,7 +7,8 @@ namespace picture {
 
 bool isMetafile(const QByteArray& bytes) { return detail::isEmf(bytes) || detail::isWmf(bytes); }
 
-QImage renderMetafile(const QByteArray& bytes, QString* problem) {
+QImage renderMetafile(const QByteArray& bytes, QString* problem, bool* tooComplex) {
+    if (tooComplex) *tooComplex = false;
     QImage image;
     try {
         if (detail::isEmf(bytes))
@@ -22,6 +23,7 @@ QImage renderMetafile(const QByteArray& bytes, QString* problem) {
         *problem = QStringLiteral("метафайл повреждён");
         return {};
     } catch (const detail::TooComplex&) {
+        if (tooComplex) *tooComplex = true;
         *problem = QStringLiteral(
             "рисунок слишком сложен: на его рисование ушло бы слишком много времени");
         return {};
