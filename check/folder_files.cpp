@@ -32,9 +32,7 @@ FileBytes Refused(const std::string& problem) { return {std::nullopt, problem}; 
 
 std::string Unreadable(int error) { return "файл не читается: " + course::SystemErrorText(error); }
 
-std::string Megabytes(std::uint64_t bytes) {
-    return std::to_string(bytes / (1024 * 1024)) + " МБ";
-}
+std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " МБ"; }
 
 class CourseWalk {
 public:
@@ -120,8 +118,8 @@ FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
     if (!S_ISREG(status.st_mode)) return Refused("это не обычный файл");
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size > maxBytes) {
-        return Refused("файл слишком велик: " + Megabytes(size) + ", программа открывает не более " +
-                       Megabytes(maxBytes));
+        return Refused("файл слишком велик: " + Megabytes(size) +
+                       ", программа открывает не более " + Megabytes(maxBytes));
     }
     std::string bytes(size, '\0');
     std::size_t done = 0;

@@ -64,8 +64,8 @@ void CheckQuestionFiles(const std::filesystem::path& folder, Findings& findings)
     }
     // A tests/ of its own is walked with the folder, which names it when it cannot be read.
     if (error && std::filesystem::is_symlink(tests))
-        findings.push_back({"tests", "",
-                            "папка не читается: " + course::SystemErrorText(error.value())});
+        findings.push_back(
+            {"tests", "", "папка не читается: " + course::SystemErrorText(error.value())});
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) CheckQuestionFile(folder, file, findings);
 }

@@ -392,10 +392,9 @@ void Player::prepare(bool fill, bool stroke, const QPainterPath& shape) {
     // The antialiasing rasterizer spends seconds on a shape that reaches millions of pixels
     // beyond the picture, or whose edges cross each scanline by the hundred; such shapes are
     // drawn without it.
-    bool smooth =
-        !reachesFar(toImage.mapRect(shape.controlPointRect().normalized())
-                        .adjusted(-pen, -pen, pen, pen)) &&
-        smoothing_ + cost.smoothing <= kMostSmoothingWork;
+    bool smooth = !reachesFar(toImage.mapRect(shape.controlPointRect().normalized())
+                                  .adjusted(-pen, -pen, pen, pen)) &&
+                  smoothing_ + cost.smoothing <= kMostSmoothingWork;
     if (smooth) smoothing_ += cost.smoothing;
     painter_.setRenderHint(QPainter::Antialiasing, smooth);
     painter_.setPen(stroke ? dc.pen : QPen(Qt::NoPen));

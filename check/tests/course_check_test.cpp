@@ -229,8 +229,7 @@ const BrokenCase kBrokenCases[] = {
     // Files the viewer would refuse, or that are not there to read.
     {"PageLargerThanTheViewerOpens",
      [](CourseFolder& f) { std::filesystem::resize_file(f.File("teory/registers.html"), kGiB2); },
-     "teory/registers.html", "",
-     "файл слишком велик: 2048 МБ, программа открывает не более 64 МБ"},
+     "teory/registers.html", "", "файл слишком велик: 2048 МБ, программа открывает не более 64 МБ"},
     {"DrawingLargerThanAPage",
      [](CourseFolder& f) { std::filesystem::resize_file(f.File("img/port.svg"), 65 * kMiB); },
      "img/port.svg", "", "файл слишком велик: 65 МБ, программа открывает не более 64 МБ"},
@@ -342,8 +341,7 @@ struct UserRun {
     std::string output;
 };
 
-UserRun RunAsOrdinaryUser(const std::filesystem::path& root,
-                          const std::filesystem::path& locked) {
+UserRun RunAsOrdinaryUser(const std::filesystem::path& root, const std::filesystem::path& locked) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
     const pid_t child = ::fork();

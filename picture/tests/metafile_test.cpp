@@ -276,8 +276,7 @@ TEST(Metafile, ScribblesAcrossALargePictureAreDrawnWithoutSmoothing) {
     };
     for (const auto& c : cases) {
         QString problem;
-        const QImage image =
-            picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
+        const QImage image = picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
         ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
         EXPECT_EQ(image.size(), QSize(kLargeSide, kLargeSide)) << c.name;
         EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
@@ -300,8 +299,7 @@ TEST(Metafile, APictureWhoseDrawingWouldTakeTooLongIsRefused) {
     };
     for (const auto& c : cases) {
         QString problem;
-        const QImage image =
-            picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
+        const QImage image = picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
         EXPECT_EQ(!image.isNull(), c.drawn) << c.name;
         EXPECT_EQ(problem, c.drawn ? QString()
                                    : QStringLiteral("рисунок слишком сложен: на его рисование "

@@ -85,9 +85,10 @@ TEST(SystemDevices, ATerminalRefusedAsComIsLeftAsItWas) {
     EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
     EXPECT_EQ(ports.Com().error, ENOTTY);
     EXPECT_THAT(DescribeStatus(ports.Com()),
-                EndsWith("; " + pty.Name() + " не последовательный порт (у этого устройства нет "
-                                             "линий модема: это терминал или устройство другого "
-                                             "рода)"));
+                EndsWith("; " + pty.Name() +
+                         " не последовательный порт (у этого устройства нет "
+                         "линий модема: это терминал или устройство другого "
+                         "рода)"));
 
     termios after{};
     ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
