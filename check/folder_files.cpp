@@ -37,7 +37,10 @@ std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024
 class CourseWalk {
 public:
     CourseWalk(const std::filesystem::path& folder, Findings& findings)
-        : folder_(folder), tests_(folder / "tests"), findings_(findings) {}
+        : folder_(folder),
+          table_(folder / "table.dbf"),
+          tests_(folder / "tests"),
+          findings_(findings) {}
 
     std::vector<std::filesystem::path> Run() {
         Walk(folder_);
@@ -75,7 +78,9 @@ private:
             return;
         }
         if (!std::filesystem::is_regular_file(target)) return;
-        if (entry.path().parent_path() == tests_) return;
+        // The table and the question files are read, and named when they cannot be, by checks
+        // of their own.
+        if (entry.path() == table_ || entry.path().parent_path() == tests_) return;
         // The check runs as the user it is for: whether that user may read the file.
         if (::faccessat(AT_FDCWD, entry.path().c_str(), R_OK, AT_EACCESS) != 0) {
             Add(entry.path(), Unreadable(errno));
@@ -89,6 +94,7 @@ private:
     }
 
     const std::filesystem::path& folder_;
+    const std::filesystem::path table_;
     const std::filesystem::path tests_;
     Findings& findings_;
     std::vector<std::filesystem::path> files_;

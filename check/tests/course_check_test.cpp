@@ -386,6 +386,7 @@ TEST(CourseCheck, NamesEveryFolderAndFileTheUserCannotRead) {
     fs::permissions(folder.File("style.css"), fs::perms::none);
     fs::permissions(folder.File("teory/registers.html"), fs::perms::none);
     fs::permissions(folder.File("tests/T.txt"), fs::perms::none);
+    fs::permissions(folder.File("table.dbf"), fs::perms::none);
 
     const UserRun run = RunAsOrdinaryUser(folder.Root(), locked);
     fs::permissions(locked, open);
@@ -394,12 +395,13 @@ TEST(CourseCheck, NamesEveryFolderAndFileTheUserCannotRead) {
     EXPECT_EQ(run.status, 1) << run.output;
     for (const char* line : {
              "style.css: файл не читается: нет доступа\n",
+             "table.dbf: Не удалось открыть таблицу «table.dbf»: нет доступа\n",
              "teory/old: папка не читается: нет доступа\n",
              "teory/registers.html: файл не читается: нет доступа\n",
              "tests/T.txt: файл не читается: нет доступа\n",
          })
         EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
-    EXPECT_NE(run.output.find("замечаний — 4."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("замечаний — 5."), std::string::npos) << run.output;
 }
 
 TEST(CourseCheck, PrintsNamesOutsideUtf8Escaped) {

@@ -29,7 +29,8 @@ struct FileBytes {
 FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes);
 
 // Every regular file under the folder, sorted (a link to a file counts, a link to a folder is
-// not followed), save the files directly in its tests/, which the question check lists itself.
+// not followed), save table.dbf and the files directly in its tests/, which the checks of the
+// table and of the question files read themselves.
 // Each folder that cannot be listed, each file this user cannot read and each link that leads
 // nowhere is a finding.
 std::vector<std::filesystem::path> ListCourseFiles(const std::filesystem::path& folder,
