@@ -1,10 +1,13 @@
 #include "check/course_check.h"
 
 #include <system_error>
+#include <vector>
 
+#include "check/folder_files.h"
 #include "check/page_check.h"
 #include "check/question_check.h"
 #include "check/table_check.h"
+#include "check/text_scan.h"
 
 namespace check {
 namespace {
@@ -21,8 +24,9 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
 Findings CheckCourseFolder(const std::filesystem::path& folder) {
     const std::filesystem::path root = Absolute(folder);
     Findings findings;
+    const std::vector<std::filesystem::path> files = ListCourseFiles(root, findings);
     CheckCourseTable(root, findings);
-    CheckPages(root, findings);
+    CheckPages(root, files, findings);
     CheckQuestionFiles(root, findings);
     return findings;
 }
@@ -31,16 +35,17 @@ int RunCourseCheck(const std::filesystem::path& folder, std::ostream& out) {
     const std::filesystem::path root = Absolute(folder);
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) {
-        out << "Папки курса «" << root.string() << "» нет.\n";
+        out << "Папки курса «" << PrintableText(root.string()) << "» нет.\n";
         return 2;
     }
     const Findings findings = CheckCourseFolder(root);
-    for (const Finding& finding : findings) out << FormatFinding(finding) << '\n';
+    for (const Finding& finding : findings) out << PrintableText(FormatFinding(finding)) << '\n';
+    const std::string name = PrintableText(root.string());
     if (findings.empty()) {
-        out << "Папка курса «" << root.string() << "» в порядке.\n";
+        out << "Папка курса «" << name << "» в порядке.\n";
         return 0;
     }
-    out << "Папка курса «" << root.string() << "»: замечаний — " << findings.size() << ".\n";
+    out << "Папка курса «" << name << "»: замечаний — " << findings.size() << ".\n";
     return 1;
 }
 

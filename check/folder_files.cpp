@@ -1,10 +1,106 @@
 #include "check/folder_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <iterator>
+#include <system_error>
+
+#include "course/sys_error.h"
 
 namespace check {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+FileBytes Refused(const std::string& problem) { return {std::nullopt, problem}; }
+
+std::string Unreadable(int error) { return "файл не читается: " + course::SystemErrorText(error); }
+
+std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " МБ"; }
+
+class CourseWalk {
+public:
+    CourseWalk(const std::filesystem::path& folder, Findings& findings)
+        : folder_(folder),
+          table_(folder / "table.dbf"),
+          tests_(folder / "tests"),
+          findings_(findings) {}
+
+    std::vector<std::filesystem::path> Run() {
+        Walk(folder_);
+        std::sort(files_.begin(), files_.end());
+        return std::move(files_);
+    }
+
+private:
+    void Walk(const std::filesystem::path& at) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(at, error);
+        for (; !error && entries != std::filesystem::directory_iterator();
+             entries.increment(error)) {
+            Look(*entries);
+        }
+        if (error) Add(at, "папка не читается: " + course::SystemErrorText(error.value()));
+    }
+
+    void Look(const std::filesystem::directory_entry& entry) {
+        std::error_code error;
+        const std::filesystem::file_status own = entry.symlink_status(error);
+        if (error) {
+            Add(entry.path(), Unreadable(error.value()));
+            return;
+        }
+        if (std::filesystem::is_directory(own)) {
+            Walk(entry.path());
+            return;
+        }
+        const std::filesystem::file_status target = entry.status(error);
+        if (std::filesystem::is_symlink(own) && !std::filesystem::exists(target)) {
+            Add(entry.path(), error && error.value() != ENOENT
+                                  ? Unreadable(error.value())
+                                  : "ссылка ведёт к файлу, которого нет");
+            return;
+        }
+        if (!std::filesystem::is_regular_file(target)) return;
+        // The table and the question files are read, and named when they cannot be, by checks
+        // of their own.
+        if (entry.path() == table_ || entry.path().parent_path() == tests_) return;
+        // The check runs as the user it is for: whether that user may read the file.
+        if (::faccessat(AT_FDCWD, entry.path().c_str(), R_OK, AT_EACCESS) != 0) {
+            Add(entry.path(), Unreadable(errno));
+            return;
+        }
+        files_.push_back(entry.path());
+    }
+
+    void Add(const std::filesystem::path& path, std::string message) {
+        findings_.push_back({NameInFolder(folder_, path), "", std::move(message)});
+    }
+
+    const std::filesystem::path& folder_;
+    const std::filesystem::path table_;
+    const std::filesystem::path tests_;
+    Findings& findings_;
+    std::vector<std::filesystem::path> files_;
+};
+
+}  // namespace
 
 std::string NameInFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
     const std::filesystem::path relative = path.lexically_normal().lexically_relative(folder);
@@ -20,12 +116,33 @@ bool LiesInside(const std::filesystem::path& folder, const std::filesystem::path
            (std::next(names.first) == base.end() && names.first->empty());
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return Refused(Unreadable(errno));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return Refused(Unreadable(errno));
+    if (!S_ISREG(status.st_mode)) return Refused("это не обычный файл");
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size > maxBytes) {
+        return Refused("файл слишком велик: " + Megabytes(size) +
+                       ", программа открывает не более " + Megabytes(maxBytes));
+    }
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return Refused(Unreadable(errno));
+        if (count == 0) break;  // cut short since the stat
+        done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);
+    return {std::move(bytes), {}};
+}
+
+std::vector<std::filesystem::path> ListCourseFiles(const std::filesystem::path& folder,
+                                                   Findings& findings) {
+    return CourseWalk(folder, findings).Run();
 }
 
 }  // namespace check

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "check/folder_files.h"
 #include "check/html_scan.h"
 #include "check/text_scan.h"
+#include "course/page_file_limit.h"
 
 namespace check {
 namespace {
@@ -59,17 +59,18 @@ public:
         : folder_(folder), page_(page), name_(NameInFolder(folder, page)), findings_(findings) {}
 
     void Run(FileKind kind) {
-        const std::optional<std::string> bytes = ReadBytes(page_);
-        if (!bytes) {
-            Add("", "файл не читается");
+        const FileBytes read = ReadBytes(page_, course::kMaxPageFileBytes);
+        if (!read.bytes) {
+            Add("", read.problem);
             return;
         }
+        const std::string& bytes = *read.bytes;
         if (kind == FileKind::Drawing) {
-            CheckEncoding(*bytes, DeclaredXmlEncoding(*bytes));
+            CheckEncoding(bytes, DeclaredXmlEncoding(bytes));
             return;
         }
-        CheckEncoding(*bytes, DeclaredCharset(*bytes));
-        for (const PageReference& reference : FindPageReferences(*bytes)) CheckReference(reference);
+        CheckEncoding(bytes, DeclaredCharset(bytes));
+        for (const PageReference& reference : FindPageReferences(bytes)) CheckReference(reference);
     }
 
 private:
@@ -142,17 +143,12 @@ private:
 
 }  // namespace
 
-void CheckPages(const std::filesystem::path& folder, Findings& findings) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file(error) && KindOf(it->path()) != FileKind::Other)
-            files.push_back(it->path());
+void CheckPages(const std::filesystem::path& folder,
+                const std::vector<std::filesystem::path>& files, Findings& findings) {
+    for (const std::filesystem::path& file : files) {
+        if (const FileKind kind = KindOf(file); kind != FileKind::Other)
+            PageChecker(folder, file, findings).Run(kind);
     }
-    std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files)
-        PageChecker(folder, file, findings).Run(KindOf(file));
 }
 
 }  // namespace check

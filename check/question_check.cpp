@@ -6,6 +6,7 @@
 
 #include "check/folder_files.h"
 #include "check/text_scan.h"
+#include "course/sys_error.h"
 #include "testing/question_file.h"
 
 namespace check {
@@ -29,12 +30,12 @@ void CheckBytes(const std::string& name, const std::string& bytes, Findings& fin
 void CheckQuestionFile(const std::filesystem::path& folder, const std::filesystem::path& file,
                        Findings& findings) {
     const std::string name = NameInFolder(folder, file);
-    const std::optional<std::string> bytes = ReadBytes(file);
-    if (!bytes) {
-        findings.push_back({name, "", "файл не читается"});
+    const FileBytes read = ReadBytes(file, quiz::MaxQuestionFileBytes);
+    if (!read.bytes) {
+        findings.push_back({name, "", read.problem});
         return;
     }
-    CheckBytes(name, *bytes, findings);
+    CheckBytes(name, *read.bytes, findings);
     try {
         const quiz::Lines lines = quiz::LoadQuestionLines(file.string());
         const quiz::TestTable test = quiz::ReadTestQuestions(lines);
@@ -56,8 +57,15 @@ void CheckQuestionFiles(const std::filesystem::path& folder, Findings& findings)
     std::error_code error;
     if (!std::filesystem::is_directory(tests, error)) return;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(tests, error))
-        if (entry.is_regular_file(error)) files.push_back(entry.path());
+    std::filesystem::directory_iterator entries(tests, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code kind;
+        if (entries->is_regular_file(kind)) files.push_back(entries->path());
+    }
+    // A tests/ of its own is walked with the folder, which names it when it cannot be read.
+    if (error && std::filesystem::is_symlink(tests))
+        findings.push_back(
+            {"tests", "", "папка не читается: " + course::SystemErrorText(error.value())});
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) CheckQuestionFile(folder, file, findings);
 }

@@ -228,10 +228,44 @@ def wmf_seeds():
     ])
 
 
+def scribble(count, side, seed=1):
+    """`count` points strewn over a square of `side`, the same each run."""
+    state = seed
+    points = []
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) % 2**31
+        x = state % (side + 1)
+        state = (state * 1103515245 + 12345) % 2**31
+        points.append((x, state % (side + 1)))
+    return points
+
+
+def slow_seeds():
+    """Small files that once kept the player busy for many seconds at 2000 pixels a side, and
+    one past the drawing work a picture may take."""
+    side = 2000
+    placeable = (0, 0, side, side, 96)
+    poly = lambda function, points: wmr(function, len(points), *[c for p in points for c in p])
+    brush = [wmf_brush(0, 0x00AA00), wmr(0x012D, 0)]
+    yield "scribble_polygon.wmf", wmf(brush + [
+        wmf_pen(0, 1, 0), wmr(0x012D, 1), poly(0x0324, scribble(1000, side)),
+    ], placeable=placeable)
+    yield "scribble_wide_pen.wmf", wmf([
+        wmf_pen(0, 100, 0x0000FF), wmr(0x012D, 0), poly(0x0325, scribble(4000, side, 2)),
+    ], placeable=placeable)
+    yield "too_much_work.wmf", wmf(brush + [wmr(0x041B, side, side, 0, 0)] * 1000,
+                                   placeable=placeable)
+    frame = (0, 0, side * 2540 // 96, side * 2540 // 96)
+    yield "scribble_wide_pen.emf", emf([
+        emf_pen(1, 0, 100, 0xFF0000), emr(37, struct.pack("<I", 1)),
+        emr(87, points16(scribble(1000, side, 3))),
+    ], frame=frame)
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    for name, data in [*emf_seeds(), *wmf_seeds()]:
+    for name, data in [*emf_seeds(), *wmf_seeds(), *slow_seeds()]:
         (folder / name).write_bytes(data)
 
 

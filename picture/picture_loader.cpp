@@ -47,8 +47,11 @@ Picture loadPicture(const QString& path) {
     Picture picture;
     if (isMetafile(bytes)) {
         QString why;
-        picture.image = renderMetafile(bytes, &why);
-        if (picture.image.isNull()) return failed(PictureFailure::Undecodable, why);
+        bool tooComplex = false;
+        picture.image = renderMetafile(bytes, &why, &tooComplex);
+        if (picture.image.isNull())
+            return failed(tooComplex ? PictureFailure::TooComplex : PictureFailure::Undecodable,
+                          why);
         return picture;
     }
     QBuffer buffer(&bytes);

@@ -40,6 +40,73 @@ QPointF alignedOrigin(quint32 textAlign, const QFontMetricsF& metrics, double wi
     return QPointF(x, y);
 }
 
+// The edges of a shape in pixels of the picture.
+struct Edges {
+    double crossings = 0;  // the scanlines within the picture that each edge crosses, summed
+    double length = 0;     // their length, each within the picture's width and height
+    double count = 0;
+    double rows = 0;  // the scanlines the shape spans
+};
+
+Edges edgesOf(const QList<QPolygonF>& polygons, const QSizeF& picture) {
+    Edges edges;
+    const double longest = picture.width() + picture.height();
+    double top = picture.height();
+    double bottom = 0;
+    for (const QPolygonF& polygon : polygons) {
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i - 1];
+            const QPointF& b = polygon[i];
+            const double from = std::clamp(std::min(a.y(), b.y()), 0.0, picture.height());
+            const double to = std::clamp(std::max(a.y(), b.y()), 0.0, picture.height());
+            edges.crossings += to - from + 1;
+            edges.length += std::min(std::hypot(b.x() - a.x(), b.y() - a.y()), longest);
+            edges.count += 1;
+            top = std::min(top, from);
+            bottom = std::max(bottom, to);
+        }
+    }
+    edges.rows = bottom >= top ? bottom - top + 1 : 0;
+    return edges;
+}
+
+// What drawing a shape costs the rasterizer.
+struct ShapeCost {
+    double work = 0;       // in pixels painted
+    double smoothing = 0;  // what smoothing its edges would add, in crossings
+};
+
+// The crossings weighed by how many cross each scanline on average; beyond what is smoothed
+// when that is more than kMostSmoothedCrossings.
+double smoothingOf(double crossings, double rows) {
+    const double perRow = rows > 0 ? crossings / rows : 0;
+    return perRow > kMostSmoothedCrossings ? kMostSmoothingWork + 1 : crossings * perRow;
+}
+
+// `pen` is the pen's width in pixels, 0 for none.
+ShapeCost costOf(const QPainterPath& shape, const QTransform& toImage, bool fill, double pen,
+                 const QRectF& picture) {
+    const Edges edges = edgesOf(shape.toSubpathPolygons(toImage), picture.size());
+    ShapeCost cost;
+    if (fill) {
+        const QRectF box = toImage.mapRect(shape.controlPointRect()) & picture;
+        cost.work += box.width() * box.height() + kCrossingWork * edges.crossings;
+        cost.smoothing += smoothingOf(edges.crossings, edges.rows);
+    }
+    if (pen > 1) {
+        // A wide pen is drawn as its outline filled: two edges along each line, its joins and
+        // caps, each line's stroke at most the whole picture.
+        const double crossings = 2 * (edges.crossings + edges.count * pen);
+        const double painted = std::min(edges.length * pen + edges.count * pen * pen,
+                                        edges.count * picture.width() * picture.height());
+        cost.work += painted + kCrossingWork * crossings;
+        cost.smoothing += smoothingOf(crossings, edges.rows + pen);
+    } else if (pen > 0) {
+        cost.work += edges.length + edges.count;  // a thin line: the pixels along it
+    }
+    return cost;
+}
+
 }  // namespace
 
 QSizeF Player::unitScale() const {
@@ -138,7 +205,7 @@ void Player::closeFigure() {
 
 void Player::drawPath(bool fill, bool stroke) {
     path_.setFillRule(dc.fillRule);
-    prepare(fill, stroke, path_.controlPointRect());
+    prepare(fill, stroke, path_);
     painter_.drawPath(path_);
     path_ = QPainterPath();
 }
@@ -153,7 +220,9 @@ void Player::lineTo(const QPointF& p) {
         if (path_.elementCount() == 0) path_.moveTo(dc.position);
         path_.lineTo(p);
     } else {
-        prepare(false, true, QRectF(dc.position, p));
+        QPainterPath line(dc.position);
+        line.lineTo(p);
+        prepare(false, true, line);
         painter_.drawLine(dc.position, p);
     }
     dc.position = p;
@@ -167,7 +236,9 @@ void Player::polyline(const QPolygonF& points, bool fromPosition) {
         if (!fromPosition || path_.elementCount() == 0) path_.moveTo(line.first());
         for (qsizetype i = 1; i < line.size(); ++i) path_.lineTo(line[i]);
     } else {
-        prepare(false, true, line.boundingRect());
+        QPainterPath shape;
+        shape.addPolygon(line);
+        prepare(false, true, shape);
         painter_.drawPolyline(line);
     }
     if (fromPosition) dc.position = line.last();
@@ -241,6 +312,7 @@ void Player::text(const QPointF& reference, const QString& text, quint32 options
     const QTransform toImage = logicalToImage();
     if ((options & 2) != 0 && !box.isNull()) {  // opaque box behind the text
         place(toImage);
+        charge(areaOf(box));
         painter_.fillRect(box.normalized(), dc.backgroundColor);
     }
     if (text.isEmpty()) return;
@@ -253,6 +325,7 @@ void Player::text(const QPointF& reference, const QString& text, quint32 options
 
     place(QTransform::fromTranslate(at.x(), at.y()));
     painter_.rotate(-dc.font.escapement / 10.0);
+    charge(areaOf(QRectF(origin.x(), origin.y() - metrics.ascent(), width, metrics.height())));
     if (dc.opaqueBackground && (options & 2) == 0)
         painter_.fillRect(
             QRectF(origin.x(), origin.y() - metrics.ascent(), width, metrics.height()),
@@ -273,11 +346,13 @@ void Player::image(const QRectF& dest, const QImage& picture, const QRectF& sour
         QTransform::fromScale(dest.width() / source.width(), dest.height() / source.height()) *
         QTransform::fromTranslate(dest.x(), dest.y());
     place(sourceToDest * logicalToImage());
+    charge(areaOf(source));
     painter_.drawImage(source, picture, source);
 }
 
 void Player::fill(const QRectF& rect, quint32 rop) {
     place(logicalToImage());
+    charge(areaOf(rect));
     if (rop == 0x00000042)
         painter_.fillRect(rect.normalized(), Qt::black);
     else if (rop == 0x00FF0062)
@@ -303,17 +378,25 @@ void Player::place(const QTransform& toImage) {
     painter_.setRenderHint(QPainter::Antialiasing);
 }
 
-void Player::prepare(bool fill, bool stroke, const QRectF& bounds) {
+void Player::prepare(bool fill, bool stroke, const QPainterPath& shape) {
     const QTransform toImage = logicalToImage();
     painter_.setTransform(toImage);
-    // The antialiasing rasterizer spends seconds on a shape that reaches millions of
-    // pixels beyond the picture; such a shape is drawn without it.
     const double scale = std::max(std::abs(toImage.m11()) + std::abs(toImage.m21()),
                                   std::abs(toImage.m12()) + std::abs(toImage.m22()));
-    const double pen = stroke ? dc.pen.widthF() * (dc.pen.isCosmetic() ? 1 : scale) : 0;
-    painter_.setRenderHint(
-        QPainter::Antialiasing,
-        !reachesFar(toImage.mapRect(bounds.normalized()).adjusted(-pen, -pen, pen, pen)));
+    const bool stroked = stroke && dc.pen.style() != Qt::NoPen;
+    const double pen =
+        stroked ? std::max(1.0, dc.pen.widthF() * (dc.pen.isCosmetic() ? 1 : scale)) : 0;
+    const ShapeCost cost =
+        costOf(shape, toImage, fill && dc.brush.style() != Qt::NoBrush, pen, picture());
+    charge(cost.work);
+    // The antialiasing rasterizer spends seconds on a shape that reaches millions of pixels
+    // beyond the picture, or whose edges cross each scanline by the hundred; such shapes are
+    // drawn without it.
+    bool smooth = !reachesFar(toImage.mapRect(shape.controlPointRect().normalized())
+                                  .adjusted(-pen, -pen, pen, pen)) &&
+                  smoothing_ + cost.smoothing <= kMostSmoothingWork;
+    if (smooth) smoothing_ += cost.smoothing;
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
     painter_.setPen(stroke ? dc.pen : QPen(Qt::NoPen));
     painter_.setBrush(fill ? dc.brush : QBrush(Qt::NoBrush));
     painter_.setBackground(dc.backgroundColor);
@@ -325,8 +408,18 @@ void Player::draw(const QPainterPath& shape, bool fill) {
         path_.addPath(shape);
         return;
     }
-    prepare(fill, true, shape.controlPointRect());
+    prepare(fill, true, shape);
     painter_.drawPath(shape);
+}
+
+void Player::charge(double work) {
+    work_ += work;
+    if (!(work_ <= kMostDrawingWork)) throw TooComplex{};
+}
+
+double Player::areaOf(const QRectF& rect) const {
+    const QRectF covered = painter_.transform().mapRect(rect.normalized()) & picture();
+    return covered.width() * covered.height();
 }
 
 QSize fitted(QSizeF size) {

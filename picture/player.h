@@ -83,9 +83,13 @@ private:
     // Whether `reach`, in pixels of the picture, goes more than kLargestSide beyond it.
     bool reachesFar(const QRectF& reach) const;
     void place(const QTransform& toImage);
-    // `bounds` in logical units holds what is drawn, the pen's width aside.
-    void prepare(bool fill, bool stroke, const QRectF& bounds);
+    // Sets the painter up to draw `shape`, in logical units, and charges its drawing work.
+    void prepare(bool fill, bool stroke, const QPainterPath& shape);
     void draw(const QPainterPath& shape, bool fill = true);
+    // Adds work, in pixels painted, to the picture's; throws TooComplex past kMostDrawingWork.
+    void charge(double work);
+    // The pixels of the picture that `rect`, in the painter's present units, covers.
+    double areaOf(const QRectF& rect) const;
 
     QPainter& painter_;
     QTransform deviceToImage_;
@@ -93,6 +97,8 @@ private:
     std::vector<DcState> saved_;
     QPainterPath path_;
     bool inPath_ = false;
+    double work_ = 0;
+    double smoothing_ = 0;
 };
 
 // `size` within kLargestSide on its longer side, in whole pixels; empty when it is no size.

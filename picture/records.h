@@ -19,6 +19,24 @@ constexpr std::size_t kMostObjects = 0x10000;  // the headers count objects in 1
 // Thrown for a file that breaks its own layout or the limits; the whole picture is refused.
 struct Broken {};
 
+// Thrown before a drawing record that would take the picture past kMostDrawingWork; the whole
+// picture is refused.
+struct TooComplex {};
+
+// The drawing work one picture may take, in pixels painted: about a second of the rasterizer,
+// hundreds of times what a drawing of the course takes at the largest side.
+constexpr double kMostDrawingWork = 1.5e9;
+// Each scanline an edge crosses costs the rasterizer about as much as this many pixels painted.
+constexpr double kCrossingWork = 128;
+// Smoothing (antialiasing) costs the rasterizer more the more edges cross each scanline: a
+// scribble of a thousand points across a picture of the largest side takes it many seconds, the
+// same drawn without smoothing a tenth of one. A shape whose edges cross its scanlines more
+// often than this on average is drawn without smoothing,
+constexpr double kMostSmoothedCrossings = 8;
+// and the shapes of a picture are smoothed until their crossings, each weighed by that average,
+// reach this: a few hundred ellipses of the largest side.
+constexpr double kMostSmoothingWork = 1e6;
+
 // Little-endian fields of a record, every read checked against the record's end.
 class Fields {
 public:

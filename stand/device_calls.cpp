@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ long Result(long value) { return value < 0 ? -errno : value; }
 
 class SystemCalls final : public DeviceCalls {
 public:
+    int FileType(const std::string& path) override {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return -errno;
+        return static_cast<int>(status.st_mode & S_IFMT);
+    }
     int Open(const std::string& path, int flags) override {
         return static_cast<int>(Result(::open(path.c_str(), flags)));
     }

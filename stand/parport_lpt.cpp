@@ -4,7 +4,9 @@
 #include <sys/ioctl.h>
 // after sys/ioctl.h, which defines the ioctl number macros
 #include <linux/ppdev.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "stand/port_errors.h"
@@ -26,7 +28,12 @@ ParportLpt::~ParportLpt() {
 }
 
 int ParportLpt::Open() {
-    const int fd = calls_.Open(device_, O_RDWR | O_CLOEXEC);
+    fileType_ = calls_.FileType(device_);
+    // A file, a folder or a FIFO is never opened (a FIFO's open may wait for a writer).
+    if (fileType_ >= 0 && fileType_ != S_IFCHR) return ENOTTY;
+    // Without O_NONBLOCK the open of a device that waits for a line (a terminal without
+    // carrier) would hold the window; the register ioctls never wait.
+    const int fd = calls_.Open(device_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -fd;
     const int claimed = calls_.Ioctl(fd, PPCLAIM, nullptr);
     if (claimed < 0) {

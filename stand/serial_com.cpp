@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "stand/port_errors.h"
@@ -31,12 +33,20 @@ SerialCom::~SerialCom() {
 int SerialCom::Open() {
     // Raw mode and exclusive use would take the console away from the system.
     if (calls_.IsSystemConsole(device_)) return kSystemConsole;
+    fileType_ = calls_.FileType(device_);
+    // A file, a folder or a FIFO is never opened: only a device can be a serial port.
+    if (fileType_ >= 0 && fileType_ != S_IFCHR) return ENOTTY;
     const int fd = calls_.Open(device_, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -fd;
+    // Only a serial port has modem lines; a terminal without them (a pty, the user's own) is
+    // refused before its settings or its exclusive use are touched.
     int lines = 0;
-    int result = calls_.Ioctl(fd, TIOCEXCL, nullptr);
-    if (result >= 0) result = calls_.MakeRaw(fd);
-    if (result >= 0) result = calls_.Ioctl(fd, TIOCMGET, &lines);
+    int result = calls_.Ioctl(fd, TIOCMGET, &lines);
+    if (result >= 0) result = calls_.Ioctl(fd, TIOCEXCL, nullptr);
+    if (result >= 0) {
+        result = calls_.MakeRaw(fd);
+        if (result < 0) calls_.Ioctl(fd, TIOCNXCL, nullptr);
+    }
     if (result < 0) {
         calls_.Close(fd);
         return -result;

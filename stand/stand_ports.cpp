@@ -1,5 +1,7 @@
 #include "stand/stand_ports.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "stand/parport_lpt.h"
@@ -14,6 +16,11 @@ namespace {
 std::string GroupOf(const PortStatus& status) { return status.port == "LPT1" ? "lp" : "dialout"; }
 
 std::string Refusal(const PortStatus& status) {
+    const PortKind kind = status.port == "LPT1" ? PortKind::kParallel : PortKind::kSerial;
+    if (status.error == ENOTTY || status.error == EISDIR ||
+        (status.fileType > 0 && status.fileType != S_IFCHR)) {
+        return NotThePort(status.device, kind, status.fileType);
+    }
     switch (status.error) {
         case kSystemConsole:
             return status.device + " служит консолью системы, стенд его не занимает";
@@ -28,8 +35,7 @@ std::string Refusal(const PortStatus& status) {
         case ENODEV:
             return status.device + " есть, но порт за ним не отвечает";
         default:
-            return "не удалось открыть " + status.device + " (код ошибки " +
-                   std::to_string(status.error) + ")";
+            return OpenFailure(status.device, status.error);
     }
 }
 
@@ -113,6 +119,7 @@ void StandPorts::OpenLpt() {
     auto device = std::make_unique<ParportLpt>(calls_, lptStatus_.device);
     lptStatus_.tried = true;
     lptStatus_.error = device->Open();
+    lptStatus_.fileType = device->FileType();
     if (lptStatus_.error != 0) return;
     lptDevice_ = device.get();
     lpt_ = std::move(device);
@@ -146,6 +153,7 @@ bool StandPorts::TryCom(const std::string& device, bool usb, const std::string& 
     comStatus_.usb = usb || !comStatus_.adapter.empty() || IsUsbSerialName(device);
     comStatus_.tried = true;
     comStatus_.error = serial->Open();
+    comStatus_.fileType = serial->FileType();
     if (comStatus_.error != 0) return false;
     comDevice_ = serial.get();
     com_ = std::move(serial);

@@ -17,9 +17,6 @@
 namespace quiz {
 namespace {
 
-// Far beyond 50 questions of ten lines; a larger file is not a question file.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
-
 // The bytes of a line as the file holds them; refuses what the file cannot hold.
 std::string LineBytes(const std::string& line, std::size_t number) {
     const std::string where = "Строка " + std::to_string(number) + " не может быть записана";
@@ -87,7 +84,8 @@ Lines SplitLines(std::string_view text) {
 }
 
 Lines LoadQuestionLines(const std::string& path) {
-    return SplitLines(DecodeWindows1251(ReadRegularFile(path, kMaxFileBytes, "файла вопросов")));
+    return SplitLines(
+        DecodeWindows1251(ReadRegularFile(path, MaxQuestionFileBytes, "файла вопросов")));
 }
 
 void SaveQuestionLines(const Lines& lines, const std::string& path) {

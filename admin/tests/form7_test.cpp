@@ -16,6 +16,7 @@
 #include "admin/ui/question_box.h"
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
+#include "picture/tests/metafile_bytes.h"
 #include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/tests/feeding_fifo.h"
@@ -242,6 +243,24 @@ TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
             QStringLiteral("Картинку «%1» показать нельзя: картинка слишком велика: "
                            "5000 × 4000 точек.")
                 .arg(huge.fileName())}));
+    EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
+    EXPECT_EQ(form_.editor().PendingPicture(), "");
+}
+
+TEST_F(Form7Test, AMetafileTooComplexToDrawLeavesThePlaceholderAndSaysWhy) {
+    QFile drawing(path(QStringLiteral("схема.wmf")));
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+    const QByteArray rectangle = picture::testing::wmfRecord(0x041B, {2000, 2000, 0, 0});
+    drawing.write(picture::testing::placeableWmf(rectangle.repeated(1000), 2000));
+    drawing.close();
+    trigger("N2");
+    dialogs_->files.push_back(drawing.fileName());
+    click("BitBtn5");
+    EXPECT_EQ(
+        dialogs_->texts("error"),
+        QStringList{QStringLiteral("Картинку «%1» показать нельзя: рисунок слишком сложен: на "
+                                   "его рисование ушло бы слишком много времени.")
+                        .arg(drawing.fileName())});
     EXPECT_TRUE(child<QLabel>("Image1")->isVisible());
     EXPECT_EQ(form_.editor().PendingPicture(), "");
 }

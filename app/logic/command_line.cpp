@@ -72,8 +72,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             }
         } else if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size() &&
-                   !(option->valueOptional && arguments[i + 1].starts_with("--"))) {
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+            // The next option is never a value; a device named "--x" is given as --com=--x.
             value = arguments[++i];
         }
         const bool valueLeftOut = option->valueOptional && equals == std::string::npos;

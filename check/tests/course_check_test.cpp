@@ -1,5 +1,6 @@
 #include "check/course_check.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "check/tests/course_folder.h"
+#include "check/text_scan.h"
 #include "testing/cp1251.h"
 
 namespace check {
@@ -64,6 +66,9 @@ void ReplaceInFile(const CourseFolder& folder, const std::string& name, const st
 }
 
 const std::string kTheory = ", раздел «Теоретический материал»";
+constexpr std::uintmax_t kMiB = 1024 * 1024;
+// Sparse: the file takes no room on the disk.
+constexpr std::uintmax_t kGiB2 = 2048 * kMiB;
 
 const BrokenCase kBrokenCases[] = {
     // The course table.
@@ -221,6 +226,21 @@ const BrokenCase kBrokenCases[] = {
          f.WriteFile("img/port.svg", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<svg/>\n");
      },
      "img/port.svg", "", "кодировку «koi8-r»"},
+    // Files the viewer would refuse, or that are not there to read.
+    {"PageLargerThanTheViewerOpens",
+     [](CourseFolder& f) { std::filesystem::resize_file(f.File("teory/registers.html"), kGiB2); },
+     "teory/registers.html", "", "файл слишком велик: 2048 МБ, программа открывает не более 64 МБ"},
+    {"DrawingLargerThanAPage",
+     [](CourseFolder& f) { std::filesystem::resize_file(f.File("img/port.svg"), 65 * kMiB); },
+     "img/port.svg", "", "файл слишком велик: 65 МБ, программа открывает не более 64 МБ"},
+    {"QuestionFileLargerThanRead",
+     [](CourseFolder& f) { std::filesystem::resize_file(f.File("tests/T.txt"), kGiB2); },
+     "tests/T.txt", "", "файл слишком велик: 2048 МБ, программа открывает не более 16 МБ"},
+    {"LinkToNothing",
+     [](CourseFolder& f) {
+         std::filesystem::create_symlink(f.File("img/gone.png"), f.File("img/old.png"));
+     },
+     "img/old.png", "", "ссылка ведёт к файлу, которого нет"},
     // The question files.
     {"QuestionFileBroken",
      [](CourseFolder& f) {
@@ -267,7 +287,8 @@ TEST_P(BrokenFolder, GivesOneFindingNamingTheFileAndThePlace) {
 
     std::ostringstream out;
     EXPECT_EQ(RunCourseCheck(folder.Root(), out), 1);
-    EXPECT_NE(out.str().find(FormatFinding(findings[0]) + "\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(PrintableText(FormatFinding(findings[0])) + "\n"), std::string::npos)
+        << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFolder, ::testing::ValuesIn(kBrokenCases),
@@ -308,6 +329,111 @@ TEST(CourseCheck, ChangesNothingInTheFolder) {
     std::ostringstream out;
     RunCourseCheck(folder.Root(), out);
     EXPECT_EQ(Contents(folder.Root()), before);
+}
+
+// What an ordinary user's check prints, run in a child process that gives up root first (root
+// reads every file whatever its mode). The child's exit status says why it could not run.
+constexpr int kCannotDropRoot = 77;
+constexpr int kLockNotHeld = 78;
+
+struct UserRun {
+    int status = -1;
+    std::string output;
+};
+
+UserRun RunAsOrdinaryUser(const std::filesystem::path& root, const std::filesystem::path& locked) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(kCannotDropRoot);
+        if (::access(locked.c_str(), R_OK) == 0) ::_exit(kLockNotHeld);
+        std::ostringstream out;
+        const int status = RunCourseCheck(root, out);
+        const std::string text = out.str();
+        if (::write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            ::_exit(100);
+        ::_exit(status);
+    }
+    ::close(pipeEnds[1]);
+    UserRun run;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+TEST(CourseCheck, NamesEveryFolderAndFileTheUserCannotRead) {
+    CourseFolder folder;
+    folder.Write();
+    const std::filesystem::path locked = folder.File("teory/old");
+    std::filesystem::create_directory(locked);
+    // Beyond the locked folder lies a broken link the check cannot see.
+    folder.WriteFile("teory/old/page.html", "<a href=\"none.html\">x</a>\n");
+    namespace fs = std::filesystem;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.Root().parent_path(), open);
+    fs::permissions(locked, fs::perms::none);
+    fs::permissions(folder.File("style.css"), fs::perms::none);
+    fs::permissions(folder.File("teory/registers.html"), fs::perms::none);
+    fs::permissions(folder.File("tests/T.txt"), fs::perms::none);
+    fs::permissions(folder.File("table.dbf"), fs::perms::none);
+
+    const UserRun run = RunAsOrdinaryUser(folder.Root(), locked);
+    fs::permissions(locked, open);
+    if (run.status == kCannotDropRoot) GTEST_SKIP() << "root cannot be given up here";
+    ASSERT_NE(run.status, kLockNotHeld) << "the user reads a folder of mode 0";
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const char* line : {
+             "style.css: файл не читается: нет доступа\n",
+             "table.dbf: Не удалось открыть таблицу «table.dbf»: нет доступа\n",
+             "teory/old: папка не читается: нет доступа\n",
+             "teory/registers.html: файл не читается: нет доступа\n",
+             "tests/T.txt: файл не читается: нет доступа\n",
+         })
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
+    EXPECT_NE(run.output.find("замечаний — 5."), std::string::npos) << run.output;
+}
+
+TEST(CourseCheck, PrintsNamesOutsideUtf8Escaped) {
+    CourseFolder folder;
+    folder.Write();
+    // "Порт" in Windows-1251, as a copy from an old disk leaves it, and a line break in a name.
+    const std::string page = "\xCF\xEE\xF0\xF2.html";
+    folder.WriteFile("teory/" + page, "<a href=\"none.html\">x</a>\n");
+    folder.WriteFile("teory/two\nlines.html", "<a href=\"none.html\">x</a>\n");
+
+    std::ostringstream out;
+    EXPECT_EQ(RunCourseCheck(folder.Root(), out), 1);
+    EXPECT_FALSE(FirstInvalidUtf8(out.str())) << out.str();
+    EXPECT_NE(out.str().find("teory/\\xCF\\xEE\\xF0\\xF2.html, строка 1: нет файла «none.html»\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("teory/two\\nlines.html, строка 1:"), std::string::npos) << out.str();
+}
+
+TEST(CourseCheck, PrintableTextEscapesOnlyWhatATerminalCannotShow) {
+    const struct {
+        std::string text;
+        std::string printed;
+    } cases[] = {
+        {"Регистры/ports.html", "Регистры/ports.html"},
+        {"\xCF\xEE\xF0\xF2", "\\xCF\\xEE\\xF0\\xF2"},
+        {"a\tb\rc\nd", "a\\tb\\rc\\nd"},
+        {"\x1B[2J", "\\x1B[2J"},
+        {"\xC2\x9B", "\\xC2\\x9B"},  // U+009B, the terminal's one-byte escape
+        {"\xD0", "\\xD0"},           // a sequence cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.printed) << c.printed;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace {
 using picture::testing::blueEllipseWmf;
 using picture::testing::Bytes;
 using picture::testing::emfRecord;
+using picture::testing::placeableWmf;
+using picture::testing::scribbleRecord;
 using picture::testing::wmfRecord;
 
 // 100 x 50 pixels: a red rectangle from (10,10) to (50,40), no outline.
@@ -239,6 +241,70 @@ TEST(Metafile, ShapesReachingFarBeyondThePictureAreDrawnWithoutSmoothing) {
         const QImage image = picture::renderMetafile(emfWith(c.records), &problem);
         ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
         EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
+    }
+}
+
+constexpr int kLargeSide = 2000;
+
+// CREATEPENINDIRECT of a solid black pen `width` units wide, and its SELECTOBJECT into slot 0;
+// then the same for a solid green brush into slot 1.
+QByteArray penAndBrush(int width) {
+    return wmfRecord(0x02FA, {0, width, 0, 0, 0}) + wmfRecord(0x012D, {0}) +
+           wmfRecord(0x02FC, {0, 0x0000, 0x00AA, 0}) + wmfRecord(0x012D, {1});
+}
+
+QByteArray repeatedRecord(const QByteArray& record, int times) {
+    QByteArray all;
+    for (int i = 0; i < times; ++i) all += record;
+    return all;
+}
+
+TEST(Metafile, ScribblesAcrossALargePictureAreDrawnWithoutSmoothing) {
+    // Smoothed, a polygon of 1000 points (4 KB) held the window for 10 seconds, a polyline of
+    // 4000 points (16 KB) with a 100-pixel pen for more than a minute.
+    const QByteArray wholePicture = wmfRecord(0x0418, {kLargeSide, kLargeSide, 0, 0});
+    const struct {
+        const char* name;
+        QByteArray records;
+        bool smooth;
+    } cases[] = {
+        {"ellipse", penAndBrush(1) + wholePicture, true},
+        {"polygon of 1000 points", penAndBrush(1) + scribbleRecord(0x0324, 1000, kLargeSide),
+         false},
+        {"polyline of 4000 points, 100-pixel pen",
+         penAndBrush(100) + scribbleRecord(0x0325, 4000, kLargeSide), false},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const QImage image = picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
+        ASSERT_FALSE(image.isNull()) << c.name << ": " << problem.toStdString();
+        EXPECT_EQ(image.size(), QSize(kLargeSide, kLargeSide)) << c.name;
+        EXPECT_EQ(softPixels(image) > 0, c.smooth) << c.name;
+    }
+}
+
+TEST(Metafile, APictureWhoseDrawingWouldTakeTooLongIsRefused) {
+    const QByteArray wholePicture = wmfRecord(0x041B, {kLargeSide, kLargeSide, 0, 0});
+    const struct {
+        const char* name;
+        QByteArray records;
+        bool drawn;
+    } cases[] = {
+        {"100 rectangles as large as the picture",
+         penAndBrush(1) + repeatedRecord(wholePicture, 100), true},
+        {"1000 rectangles as large as the picture",
+         penAndBrush(1) + repeatedRecord(wholePicture, 1000), false},
+        {"polyline of 4000 points, 2000-pixel pen",
+         penAndBrush(kLargeSide) + scribbleRecord(0x0325, 4000, kLargeSide), false},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const QImage image = picture::renderMetafile(placeableWmf(c.records, kLargeSide), &problem);
+        EXPECT_EQ(!image.isNull(), c.drawn) << c.name;
+        EXPECT_EQ(problem, c.drawn ? QString()
+                                   : QStringLiteral("рисунок слишком сложен: на его рисование "
+                                                    "ушло бы слишком много времени"))
+            << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 // after sys/ioctl.h, which defines the ioctl number macros
 #include <linux/ppdev.h>
 
@@ -38,6 +39,28 @@ TEST_F(ParportLptTest, OpenClaimsThePort) {
     EXPECT_EQ(calls.calls[0].value & O_ACCMODE, O_RDWR);
     EXPECT_EQ(calls.calls[1].request, PPCLAIM);
     EXPECT_EQ(calls.calls[1].fd, kFd);
+}
+
+TEST_F(ParportLptTest, OpenNeverWaitsNorTakesATerminal) {
+    EXPECT_EQ(lpt.Open(), 0);
+    EXPECT_NE(calls.calls.at(0).value & O_NONBLOCK, 0);
+    EXPECT_NE(calls.calls.at(0).value & O_NOCTTY, 0);
+}
+
+TEST(HardwareBackends, WhatIsNoDeviceIsNeverOpened) {
+    for (const int type : {S_IFREG, S_IFDIR, S_IFIFO, S_IFSOCK, S_IFBLK}) {
+        SCOPED_TRACE(type);
+        FakeDeviceCalls calls;
+        calls.devices = {{"/srv/port", kFd}};
+        calls.fileTypes = {{"/srv/port", type}};
+        ParportLpt lpt(calls, "/srv/port");
+        SerialCom com(calls, "/srv/port");
+        EXPECT_EQ(lpt.Open(), ENOTTY);
+        EXPECT_EQ(com.Open(), ENOTTY);
+        EXPECT_EQ(lpt.FileType(), type);
+        EXPECT_EQ(com.FileType(), type);
+        EXPECT_TRUE(calls.Named("open").empty());
+    }
 }
 
 TEST_F(ParportLptTest, AClaimThatFailsClosesTheDeviceAndGivesItsError) {
@@ -121,9 +144,28 @@ TEST_F(SerialComTest, OpenTakesTheLineAloneInRawModeWithoutBecomingItsTerminal) 
     EXPECT_EQ(open.value & O_ACCMODE, O_RDWR);
     EXPECT_NE(open.value & O_NOCTTY, 0);
     EXPECT_NE(open.value & O_NONBLOCK, 0);
-    EXPECT_EQ(calls.calls.at(1).request, static_cast<unsigned long>(TIOCEXCL));
-    EXPECT_EQ(calls.calls.at(2).name, "raw");
+    // The modem lines are asked first: only a serial port has them.
+    EXPECT_EQ(calls.calls.at(1).request, static_cast<unsigned long>(TIOCMGET));
+    EXPECT_EQ(calls.calls.at(2).request, static_cast<unsigned long>(TIOCEXCL));
+    EXPECT_EQ(calls.calls.at(3).name, "raw");
     EXPECT_TRUE(calls.Named("close").empty());
+}
+
+TEST_F(SerialComTest, ADeviceWithoutModemLinesIsClosedUntouched) {
+    calls.failures[TIOCMGET] = ENOTTY;
+    EXPECT_EQ(com.Open(), ENOTTY);
+    EXPECT_TRUE(calls.Named("raw").empty());
+    for (const auto& call : calls.Named("ioctl")) EXPECT_EQ(call.request, TIOCMGET);
+    EXPECT_EQ(calls.Named("close").size(), 1u);
+}
+
+TEST_F(SerialComTest, AFailedRawModeGivesTheExclusiveUseBack) {
+    calls.makeRawError = EIO;
+    EXPECT_EQ(com.Open(), EIO);
+    const auto ioctls = calls.Named("ioctl");
+    ASSERT_FALSE(ioctls.empty());
+    EXPECT_EQ(ioctls.back().request, static_cast<unsigned long>(TIOCNXCL));
+    EXPECT_EQ(calls.calls.back().name, "close");
 }
 
 TEST_F(SerialComTest, AFailedSetupClosesTheLine) {

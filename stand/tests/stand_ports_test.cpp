@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 // after sys/ioctl.h, which defines the ioctl number macros
 #include <linux/ppdev.h>
 
@@ -61,8 +62,17 @@ TEST_F(StandPortsTest, ARefusedDeviceSaysWhyInRussian) {
         {EPERM, "группу lp", "группу dialout"},
         {EBUSY, "/dev/parport0 занят другой программой", "/dev/ttyS0 занят другой программой"},
         {EIO, "порт за ним не отвечает", "порт за ним не отвечает"},
-        {EROFS, "не удалось открыть /dev/parport0 (код ошибки 30)",
-         "не удалось открыть /dev/ttyS0 (код ошибки 30)"},
+        {EROFS, "/dev/parport0 лежит в файловой системе только для чтения",
+         "/dev/ttyS0 лежит в файловой системе только для чтения"},
+        {ELOOP, "путь /dev/parport0 ведёт по кругу символических ссылок",
+         "путь /dev/ttyS0 ведёт по кругу символических ссылок"},
+        {ENOTDIR, "путь /dev/parport0 проходит через файл, который не является папкой",
+         "путь /dev/ttyS0 проходит через файл, который не является папкой"},
+        {ENOTTY,
+         "/dev/parport0 не параллельный порт (это устройство не отвечает на команды "
+         "параллельного порта)",
+         "/dev/ttyS0 не последовательный порт (у этого устройства нет линий модема: это "
+         "терминал или устройство другого рода)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -75,6 +85,45 @@ TEST_F(StandPortsTest, ARefusedDeviceSaysWhyInRussian) {
         EXPECT_THAT(DescribeStatus(ports.Lpt()), HasSubstr(c.lpt));
         EXPECT_THAT(DescribeStatus(ports.Com()), HasSubstr(c.com));
     }
+}
+
+TEST_F(StandPortsTest, WhatIsNoDeviceIsNamedForWhatItIs) {
+    const struct {
+        int fileType;
+        const char* what;
+    } cases[] = {
+        {S_IFREG, "(это обычный файл)"},
+        {S_IFDIR, "(это папка)"},
+        {S_IFIFO, "(это именованный канал)"},
+        {S_IFSOCK, "(это сокет)"},
+        {S_IFBLK, "(это блочное устройство, например диск)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.fileTypes = {{"/srv/lpt", c.fileType}, {"/srv/com", c.fileType}};
+        StandPorts ports(calls, false, {"/srv/lpt", "/srv/com"});
+        ports.OpenDevices();
+        EXPECT_EQ(DescribeStatus(ports.Lpt()),
+                  std::string("LPT1: имитация стенда с заглушкой; /srv/lpt не параллельный порт ") +
+                      c.what);
+        EXPECT_EQ(DescribeStatus(ports.Com()),
+                  std::string("COM1: имитация стенда с заглушкой; /srv/com не последовательный "
+                              "порт ") +
+                      c.what);
+    }
+}
+
+TEST_F(StandPortsTest, APathTooLongIsShownByItsStart) {
+    // The shown start ends before the "ж" its 48 bytes would cut in two.
+    const std::string device = "/dev/" + std::string(42, 'a') + "ж" + std::string(5000, 'b');
+    calls.devices = {{device, -ENAMETOOLONG}};
+    StandPorts ports(calls, false, {device, device});
+    ports.OpenDevices();
+    const std::string start = "путь к устройству «/dev/" + std::string(42, 'a') + "…»";
+    EXPECT_EQ(DescribeStatus(ports.Com()), "COM1: имитация стенда с заглушкой; " + start +
+                                               " слишком длинный (" +
+                                               std::to_string(device.size()) + " байт)");
+    EXPECT_THAT(DescribeStatus(ports.Lpt()), HasSubstr(start));
 }
 
 TEST_F(StandPortsTest, AConsoleLineLeavesComOnTheSimulatedStand) {

@@ -17,6 +17,7 @@
 
 #include "app/tests/picture_files.h"
 #include "app/tests/scripted_dialogs.h"
+#include "picture/tests/metafile_bytes.h"
 #include "shell/qstr.h"
 #include "testing/question_file.h"
 #include "testing/run_texts.h"
@@ -243,6 +244,21 @@ TEST_F(Form5Test, APictureTooLargeToDecodeStopsTheStartWithItsSize) {
     EXPECT_EQ(dialogs_->texts("error"),
               QStringList{QStringLiteral("Cannot open file \"") + shell::toQ(huge) +
                           QStringLiteral("\". Картинка слишком велика: 5000 × 4000 точек.")});
+    EXPECT_FALSE(form5_.Timer1->isActive());
+}
+
+TEST_F(Form5Test, AMetafileTooComplexToDrawStopsTheStartSayingSo) {
+    form5_.show();
+    const std::string drawing = folder_.File("схема.wmf");
+    const QByteArray rectangle = picture::testing::wmfRecord(0x041B, {2000, 2000, 0, 0});
+    quiz::testing::WriteBytes(
+        drawing, picture::testing::placeableWmf(rectangle.repeated(1000), 2000).toStdString());
+    Open(WriteQuestions(Group("Вопрос", drawing, {"1", "0", "0", "0"})));
+    form5_.BitBtn3->click();
+    EXPECT_EQ(dialogs_->texts("error"),
+              QStringList{QStringLiteral("Cannot open file \"") + shell::toQ(drawing) +
+                          QStringLiteral("\". Рисунок слишком сложен: на его рисование ушло бы "
+                                         "слишком много времени.")});
     EXPECT_FALSE(form5_.Timer1->isActive());
 }
 

@@ -54,7 +54,8 @@ QImage DefaultPicture(const QSize& size) {
 
 // Why a picture file that was read cannot be shown, in the words of the error box.
 std::string PictureError(const std::string& path, const picture::Picture& picture) {
-    if (picture.failure == picture::PictureFailure::TooLarge)
+    if (picture.failure == picture::PictureFailure::TooLarge ||
+        picture.failure == picture::PictureFailure::TooComplex)
         return "Cannot open file \"" + quiz::FullPath(path) + "\". " +
                shell::fromQ(picture.problem.left(1).toUpper() + picture.problem.mid(1));
     const QString suffix = QFileInfo(shell::toQ(path)).suffix();

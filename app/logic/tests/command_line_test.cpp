@@ -61,6 +61,14 @@ TEST(CommandLineTest, CheckTakesAFolderOrLeavesItOut) {
     EXPECT_FALSE(ParseCommandLine({"--simulated-stand"}).line.checkCourse);
 }
 
+TEST(CommandLineTest, AValueWrittenWithEqualsMayBeginWithDashes) {
+    const auto parsed = ParseCommandLine({"--com=--x", "--lpt=--check"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.line.comDevice, "--x");
+    EXPECT_EQ(parsed.line.lptDevice, "--check");
+    EXPECT_FALSE(parsed.line.checkCourse);
+}
+
 TEST(CommandLineTest, LaterValueWins) {
     EXPECT_EQ(ParseCommandLine({"--lpt=/dev/parport0", "--lpt=/dev/parport2"}).line.lptDevice,
               "/dev/parport2");
@@ -101,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CheckWithTwoFolders",
                     {"--check", "Info", "Other"},
                     "лишний аргумент «Other»: программа принимает только параметры"},
+        RefusedCase{"NextOptionIsNoDevice",
+                    {"--com", "--simulated-stand"},
+                    "параметру «--com» нужно значение: --com=УСТРОЙСТВО"},
+        RefusedCase{"NextOptionIsNoLptDevice",
+                    {"--lpt", "--check"},
+                    "параметру «--lpt» нужно значение: --lpt=УСТРОЙСТВО"},
+        RefusedCase{"DoubleDashIsNoDevice",
+                    {"--com", "--"},
+                    "параметру «--com» нужно значение: --com=УСТРОЙСТВО"},
         RefusedCase{"MissingValueAtTheEnd",
                     {"--lpt"},
                     "параметру «--lpt» нужно значение: --lpt=УСТРОЙСТВО"}),

@@ -12,7 +12,8 @@ bool isMetafile(const QByteArray& bytes);
 
 // The picture a metafile draws, at the size its header gives (96 pixels an inch), on a
 // transparent ground. A null image, with `problem` saying why in Russian, when the bytes are not
-// a metafile that can be drawn.
-QImage renderMetafile(const QByteArray& bytes, QString* problem);
+// a metafile that can be drawn or its drawing would hold the caller for more than about a second;
+// `tooComplex`, when given, says which of the two.
+QImage renderMetafile(const QByteArray& bytes, QString* problem, bool* tooComplex = nullptr);
 
 }  // namespace picture

@@ -9,6 +9,7 @@ enum class PictureFailure {
     None,
     Unreadable,   // missing, no regular file, too large a file, or a read that failed
     TooLarge,     // readable, but more pixels than a picture box is for
+    TooComplex,   // a metafile whose drawing would take too long
     Undecodable,  // no picture of a known format, or a broken one
 };
 

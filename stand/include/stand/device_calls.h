@@ -11,6 +11,8 @@ namespace stand {
 class DeviceCalls {
 public:
     virtual ~DeviceCalls() = default;
+    // The file type bits (S_IFMT) of what the path leads to, or the negated errno of its stat.
+    virtual int FileType(const std::string& path) = 0;
     virtual int Open(const std::string& path, int flags) = 0;
     virtual int Close(int fd) = 0;
     virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;

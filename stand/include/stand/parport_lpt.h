@@ -16,8 +16,11 @@ public:
     ParportLpt(const ParportLpt&) = delete;
     ParportLpt& operator=(const ParportLpt&) = delete;
 
-    // Opens and claims the port; 0 on success, else the errno of the failed step.
+    // Opens and claims the port; 0 on success, else the errno of the failed step (ENOTTY for
+    // what is no parallel port). Nothing it opens can make it wait.
     int Open();
+    // The file type bits of the device as Open found them, or the negated errno of their stat.
+    int FileType() const { return fileType_; }
 
     int Inp32(int port) override;
     void Out32(int port, int value) override;
@@ -34,6 +37,7 @@ private:
     DeviceCalls& calls_;
     std::string device_;
     int fd_ = -1;
+    int fileType_ = 0;
     bool reverse_ = false;
     int lost_ = 0;
 };

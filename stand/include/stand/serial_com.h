@@ -21,8 +21,11 @@ public:
     SerialCom& operator=(const SerialCom&) = delete;
 
     // Opens the line for this program alone in raw mode; 0 on success, kSystemConsole for the
-    // machine's console, else the errno of the failed step.
+    // machine's console, else the errno of the failed step (ENOTTY for what is no serial port).
+    // A device that is refused is left as it was found.
     int Open();
+    // The file type bits of the device as Open found them, or the negated errno of their stat.
+    int FileType() const { return fileType_; }
 
     int Inp32(int port) override;
     void Out32(int port, int value) override;
@@ -39,6 +42,7 @@ private:
     DeviceCalls& calls_;
     std::string device_;
     int fd_ = -1;
+    int fileType_ = 0;
     int lastReceived_ = 0;
     int lost_ = 0;
 };

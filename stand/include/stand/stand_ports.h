@@ -28,6 +28,7 @@ struct PortStatus {
     bool chosen = false;     // the device was named on the command line
     bool tried = false;      // an open of the device was attempted
     int error = 0;           // errno of the failed open or kSystemConsole, 0 when none
+    int fileType = 0;        // S_IFMT bits of the device tried, negative when it has none
     bool usb = false;        // the device is a USB serial adapter
     std::string adapter;     // the adapter's product name, where the system says
     bool noAdapter = false;  // the computer's port could not serve and no adapter was found

@@ -24,6 +24,9 @@
 
 namespace quiz {
 
+// The largest question file that is read: far beyond 50 questions of ten lines.
+inline constexpr std::int64_t MaxQuestionFileBytes = 16 * 1024 * 1024;
+
 inline constexpr int MaxQuestions = 50;
 inline constexpr int MaxTextLines = 10;
 inline constexpr int AnswerCount = 4;

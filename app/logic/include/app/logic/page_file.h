@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "course/page_file_limit.h"
+
 namespace logic {
 
 // The largest file the viewer opens as a page.
-inline constexpr std::uint64_t kMaxPageFileBytes = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxPageFileBytes = course::kMaxPageFileBytes;
 
 // Checks, before the viewer reads it, that the file the user chose is a regular file of a page's
 // size. A device, a FIFO, a folder or a file too large throws std::runtime_error naming the path.

@@ -61,4 +61,31 @@ inline QByteArray blueEllipseWmf() {
     return file.bytes();
 }
 
+// A placeable metafile of side x side pixels (96 units an inch, the window's origin at 0,0)
+// holding `records`, which use at most `objects` object slots.
+inline QByteArray placeableWmf(const QByteArray& records, int side, int objects = 4) {
+    Bytes body;
+    body.append(records).append(wmfRecord(0x0000, {}));
+    Bytes file;
+    file.u32(0x9AC6CDD7).u16s({0, 0, 0, side, side, 96}).u32(0).u16(0);
+    file.u16s({1, 9, 0x0300}).u32(9 + body.bytes().size() / 2).u16(objects).u32(0).u16(0);
+    file.append(body.bytes());
+    return file.bytes();
+}
+
+// A POLYGON (0x0324) or POLYLINE (0x0325) record of `count` points strewn over 0..side, the
+// same points each time.
+inline QByteArray scribbleRecord(int function, int count, int side) {
+    Bytes points;
+    quint32 state = 12345;
+    const auto next = [&state, side] {
+        state = state * 1103515245u + 12345u;
+        return int(state >> 16) % (side + 1);
+    };
+    for (int i = 0; i < 2 * count; ++i) points.u16(next());
+    Bytes record;
+    record.u32(4 + 2 * qint64(count)).u16(function).u16(count).append(points.bytes());
+    return record.bytes();
+}
+
 }  // namespace picture::testing

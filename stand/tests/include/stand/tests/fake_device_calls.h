@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <deque>
 #include <map>
@@ -32,6 +34,10 @@ public:
         std::string path;
     };
 
+    int FileType(const std::string& path) override {
+        if (const auto type = fileTypes.find(path); type != fileTypes.end()) return type->second;
+        return devices.count(path) != 0 ? S_IFCHR : -ENOENT;
+    }
     int Open(const std::string& path, int flags) override {
         calls.push_back({"open", -1, 0, flags, path});
         const auto device = devices.find(path);
@@ -110,6 +116,7 @@ public:
     }
 
     std::map<std::string, int> devices;     // path -> fd, or -errno
+    std::map<std::string, int> fileTypes;   // path -> S_IFMT bits; a device path is S_IFCHR
     std::map<unsigned long, int> answers;   // request -> value it reads
     std::map<unsigned long, int> failures;  // request -> errno
     std::set<unsigned long> byteRequests;   // requests whose argument is one byte
