@@ -20,6 +20,7 @@
 #include "app/logic/graphical_session.h"
 #include "app/skin/mac_metal_style.h"
 #include "check/course_check.h"
+#include "search/run_search.h"
 #include "shell/accessibility.h"
 #include "shell/qstr.h"
 #include "shell/qt_translation.h"
@@ -41,9 +42,9 @@ std::string_view environment(const char* name) {
     return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-// The folder --check reads: the one given, or Info beside the program, found as Qt finds the
+// The folder --check and --search read: the one given, or Info beside the program, found as Qt finds the
 // program's folder, without Qt.
-std::filesystem::path courseFolderToCheck(const logic::CommandLine& line, const char* program) {
+std::filesystem::path courseFolderOf(const logic::CommandLine& line, const char* program) {
     if (!line.courseFolder.empty()) return line.courseFolder;
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -125,7 +126,11 @@ int Project1(int argc, char** argv) {
         return 0;
     }
     if (parsed.line.checkCourse)
-        return check::RunCourseCheck(courseFolderToCheck(parsed.line, argv[0]), std::cout);
+        return check::RunCourseCheck(courseFolderOf(parsed.line, argv[0]), std::cout);
+    if (parsed.line.searchCourse) {
+        return search::RunCourseSearch(courseFolderOf(parsed.line, argv[0]),
+                                       parsed.line.searchWords, std::cout);
+    }
     if (!logic::HasGraphicalSession({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
                                      environment("DISPLAY")})) {
         std::cerr << kNoSession;
