@@ -395,6 +395,7 @@ void TForm1::ShowStandPanel(course::StandPanel panel) {
 }
 
 void TForm1::OpenAddress(const std::string& address) {
+    ++addressesOpened_;
     if (OpenExternally) {
         OpenInExternalBrowser(address);
     } else {

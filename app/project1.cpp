@@ -17,6 +17,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
+#include "app/form8.h"
 #include "app/logic/graphical_session.h"
 #include "app/skin/mac_metal_style.h"
 #include "check/course_check.h"
@@ -93,14 +94,16 @@ ProgramWindows::ProgramWindows(MainWindowOptions options)
       form5_(std::make_unique<TForm5>(form1_.get())),
       form6_(std::make_unique<TForm6>(form5_.get())),
       form7_(std::make_unique<TForm7>(form1_.get())),
-      about_(std::make_unique<TAbout>(form1_.get())) {
+      about_(std::make_unique<TAbout>(form1_.get())),
+      form8_(std::make_unique<TForm8>(*form1_, form1_->courseFolder(), form1_.get())) {
     form5_->setDurationDialog(form6_.get());
-    form1_->setDialogs(
-        {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form7_.get(), about_.get()});
+    form1_->setDialogs({form2_.get(), form3_.get(), form4_.get(), form5_.get(), form7_.get(),
+                        about_.get(), form8_.get()});
 }
 
 // The dialogs are children of the main window: they go first, then the main window.
 ProgramWindows::~ProgramWindows() {
+    form8_.reset();
     about_.reset();
     form7_.reset();
     form6_.reset();
