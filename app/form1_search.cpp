@@ -8,6 +8,7 @@
 #include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
 #include "app/form1.h"
+#include "app/form8.h"
 #include "course/navigation.h"
 #include "shell/qstr.h"
 #include "stand/ui/panel_com.h"
@@ -57,6 +58,13 @@ std::vector<std::string> TForm1::NodeTitles() const { return contents_.TitlesInO
 void TForm1::OpenNode(int index) {
     page_.selectedIndex = index;
     TreeView1Click();
+}
+
+void TForm1::showCourseSearch() {
+    if (!dialogs_.form8) return;
+    dialogs_.form8->show();
+    dialogs_.form8->raise();
+    dialogs_.form8->activateWindow();
 }
 
 std::filesystem::path TForm1::courseFolder() const {

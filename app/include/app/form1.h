@@ -153,6 +153,8 @@ private:
     // A section command's fill: the table is read again from the file first.
     void reloadTree(const std::string& key);
     void showAbout();
+    // The search of the whole course, kept from one showing to the next.
+    void showCourseSearch();
     void AppDeactivate();
     void bindTree();
 
