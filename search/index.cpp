@@ -1,8 +1,8 @@
 #include "search/index.h"
 
-#include <xapian.h>
-
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "search/words.h"
@@ -10,32 +10,85 @@
 namespace search {
 namespace {
 
-// Title terms carry this prefix; every other term is lower case.
-constexpr std::string_view kTitlePrefix = "S";
-// Xapian refuses longer terms.
-constexpr std::size_t kMaxTerm = 240;
-// Positions between the title's words and the text's, so that no phrase spans both.
-constexpr Xapian::termpos kTitleGap = 100;
-// How much more a title's word weighs than the text's.
-constexpr double kTitleWeight = 10;
+using TermId = std::uint32_t;
+using DocId = std::uint32_t;
 
-Xapian::Query GroupQuery(const std::vector<std::string>& terms) {
-    if (terms.size() == 1) return Xapian::Query(terms.front());
-    return Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
-                         static_cast<Xapian::termcount>(terms.size()));
-}
+// Positions between the title's words and the text's, so that no phrase spans both.
+constexpr std::uint32_t kTitleGap = 100;
+// The keys of the order: every query word in the title counts more than anything in the text,
+// and words standing within a few words of each other more than the words' frequencies.
+constexpr double kTitleWord = 1e6;
+constexpr double kClose = 1e3;
+// BM25's constants, as search engines commonly set them.
+constexpr double kK1 = 1.2;
+constexpr double kB = 0.75;
+
+// Where one term stands in the pages: the pages in the order they were put, and for each its
+// positions, in order.
+struct Postings {
+    std::vector<DocId> docs;
+    std::vector<std::uint32_t> starts;  // into positions, one per page, and one past the last
+    std::vector<std::uint32_t> positions;
+
+    std::size_t Find(DocId doc) const {
+        const auto at = std::lower_bound(docs.begin(), docs.end(), doc);
+        return at != docs.end() && *at == doc ? static_cast<std::size_t>(at - docs.begin())
+                                              : docs.size();
+    }
+};
+
+struct Document {
+    std::size_t page = 0;
+    std::uint32_t length = 0;  // words
+    std::vector<TermId> titleTerms;  // sorted
+    bool live = true;
+};
+
+// One place of a query's term in a page.
+struct Place {
+    std::uint32_t position;
+    std::size_t term;  // index among the query's terms
+};
 
 }  // namespace
 
 struct Index::Impl {
-    Xapian::WritableDatabase database{std::string(), Xapian::DB_BACKEND_INMEMORY};
+    std::unordered_map<std::string, TermId> termIds;
+    std::vector<Postings> postings;
+    std::vector<Document> documents;
+    std::unordered_map<std::size_t, DocId> docOfPage;
     // The terms of the words met so far: pages share most of their words.
-    std::unordered_map<std::string, std::string> terms;
+    std::unordered_map<std::string, TermId> wordTerms;
+    std::size_t liveDocuments = 0;
+    double totalLength = 0;
 
-    const std::string& TermOf(const std::string& folded) {
-        auto found = terms.find(folded);
-        if (found == terms.end()) found = terms.emplace(folded, Term(folded)).first;
-        return found->second;
+    TermId IdOfWord(const std::string& folded) {
+        const auto found = wordTerms.find(folded);
+        if (found != wordTerms.end()) return found->second;
+        const TermId id = IdOfTerm(Term(folded));
+        wordTerms.emplace(folded, id);
+        return id;
+    }
+
+    TermId IdOfTerm(const std::string& term) {
+        const auto [at, added] = termIds.emplace(term, static_cast<TermId>(postings.size()));
+        if (added) postings.emplace_back();
+        return at->second;
+    }
+
+    const Postings* Find(const std::string& term) const {
+        const auto at = termIds.find(term);
+        return at == termIds.end() ? nullptr : &postings[at->second];
+    }
+
+    void Drop(std::size_t page) {
+        const auto at = docOfPage.find(page);
+        if (at == docOfPage.end()) return;
+        Document& document = documents[at->second];
+        document.live = false;
+        --liveDocuments;
+        totalLength -= document.length;
+        docOfPage.erase(at);
     }
 };
 
@@ -43,60 +96,139 @@ Index::Index() : impl_(std::make_unique<Impl>()) {}
 Index::~Index() = default;
 
 void Index::Put(std::size_t page, const std::string& title, const std::string& text) {
-    Xapian::Document document;
-    Xapian::termpos position = 0;
+    Impl& impl = *impl_;
+    impl.Drop(page);
+    const auto doc = static_cast<DocId>(impl.documents.size());
+    Document document;
+    document.page = page;
+    // Each term's positions are gathered first: a term's postings take one entry per page.
+    std::vector<std::pair<TermId, std::uint32_t>> placed;
+    std::uint32_t position = 0;
     for (const Word& word : Words(title)) {
-        const std::string& term = impl_->TermOf(word.folded);
-        if (term.size() > kMaxTerm) continue;
-        document.add_posting(term, ++position);
-        document.add_term(std::string(kTitlePrefix) + term);
+        const TermId id = impl.IdOfWord(word.folded);
+        placed.emplace_back(id, ++position);
+        document.titleTerms.push_back(id);
     }
     position += kTitleGap;
-    for (const Word& word : Words(text)) {
-        const std::string& term = impl_->TermOf(word.folded);
-        if (term.size() <= kMaxTerm) document.add_posting(term, ++position);
+    for (const Word& word : Words(text)) placed.emplace_back(impl.IdOfWord(word.folded), ++position);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < placed.size();) {
+        Postings& list = impl.postings[placed[i].first];
+        if (list.starts.empty()) list.starts.push_back(0);
+        list.docs.push_back(doc);
+        const TermId id = placed[i].first;
+        for (; i < placed.size() && placed[i].first == id; ++i)
+            list.positions.push_back(placed[i].second);
+        list.starts.push_back(static_cast<std::uint32_t>(list.positions.size()));
     }
-    impl_->database.replace_document(static_cast<Xapian::docid>(page + 1), document);
+    std::sort(document.titleTerms.begin(), document.titleTerms.end());
+    document.length = static_cast<std::uint32_t>(placed.size());
+    impl.totalLength += document.length;
+    impl.documents.push_back(std::move(document));
+    impl.docOfPage[page] = doc;
+    ++impl.liveDocuments;
 }
 
-void Index::Remove(std::size_t page) {
-    try {
-        impl_->database.delete_document(static_cast<Xapian::docid>(page + 1));
-    } catch (const Xapian::DocNotFoundError&) {
-        // Never indexed: nothing to take away.
-    }
-}
+void Index::Remove(std::size_t page) { impl_->Drop(page); }
 
 std::vector<IndexHit> Index::Find(const ParsedQuery& query, std::size_t limit) const {
-    if (query.Empty() || limit == 0) return {};
-    std::vector<Xapian::Query> groups;
-    std::vector<std::string> words;
-    std::vector<Xapian::Query> titleWords;
+    const Impl& impl = *impl_;
+    if (query.Empty() || limit == 0 || impl.liveDocuments == 0) return {};
+    std::vector<std::string> terms;
+    std::vector<const Postings*> lists;
     for (const std::vector<std::string>& group : query.groups) {
-        groups.push_back(GroupQuery(group));
         for (const std::string& term : group) {
-            words.push_back(term);
-            titleWords.emplace_back(std::string(kTitlePrefix) + term);
+            const Postings* list = impl.Find(term);
+            if (list == nullptr) return {};
+            terms.push_back(term);
+            lists.push_back(list);
         }
     }
-    Xapian::Query match(Xapian::Query::OP_AND, groups.begin(), groups.end());
-    if (words.size() > 1) {
-        // Pages whose words stand within a few words of each other weigh more.
-        const auto window = static_cast<Xapian::termcount>(std::max<std::size_t>(2 * words.size(), 6));
-        match = Xapian::Query(Xapian::Query::OP_AND_MAYBE, match,
-                              Xapian::Query(Xapian::Query::OP_NEAR, words.begin(), words.end(), window));
-    }
-    match = Xapian::Query(
-        Xapian::Query::OP_AND_MAYBE, match,
-        Xapian::Query(Xapian::Query::OP_SCALE_WEIGHT,
-                      Xapian::Query(Xapian::Query::OP_OR, titleWords.begin(), titleWords.end()),
-                      kTitleWeight));
-    Xapian::Enquire enquire(impl_->database);
-    enquire.set_query(match);
-    const Xapian::MSet found = enquire.get_mset(0, static_cast<Xapian::doccount>(limit));
+    // The pages of the rarest term, checked against the others.
+    const auto rarest = std::min_element(lists.begin(), lists.end(), [](auto* a, auto* b) {
+        return a->docs.size() < b->docs.size();
+    });
+    const double averageLength = impl.totalLength / static_cast<double>(impl.liveDocuments);
     std::vector<IndexHit> hits;
-    for (auto it = found.begin(); it != found.end(); ++it)
-        hits.push_back({static_cast<std::size_t>(*it - 1), it.get_weight()});
+    std::vector<std::size_t> at(lists.size());
+    std::vector<Place> places;
+    for (const DocId doc : (*rarest)->docs) {
+        const Document& document = impl.documents[doc];
+        if (!document.live) continue;
+        bool all = true;
+        for (std::size_t t = 0; t < lists.size() && all; ++t) {
+            at[t] = lists[t]->Find(doc);
+            all = at[t] < lists[t]->docs.size();
+        }
+        if (!all) continue;
+        const auto positionsOf = [&](std::size_t t) {
+            const Postings& list = *lists[t];
+            return std::pair(list.positions.begin() + list.starts[at[t]],
+                             list.positions.begin() + list.starts[at[t] + 1]);
+        };
+        // Each phrase must stand in the text word after word.
+        bool phrases = true;
+        std::size_t first = 0;
+        for (const std::vector<std::string>& group : query.groups) {
+            if (group.size() > 1) {
+                const auto [begin, end] = positionsOf(first);
+                bool found = false;
+                for (auto p = begin; p != end && !found; ++p) {
+                    found = true;
+                    for (std::size_t g = 1; g < group.size() && found; ++g) {
+                        const auto [b, e] = positionsOf(first + g);
+                        found = std::binary_search(b, e, *p + static_cast<std::uint32_t>(g));
+                    }
+                }
+                phrases = phrases && found;
+            }
+            first += group.size();
+        }
+        if (!phrases) continue;
+
+        double score = 0;
+        const double pages = static_cast<double>(impl.liveDocuments);
+        for (std::size_t t = 0; t < lists.size(); ++t) {
+            const double frequency = static_cast<double>(lists[t]->starts[at[t] + 1] - lists[t]->starts[at[t]]);
+            const double df = static_cast<double>(lists[t]->docs.size());
+            const double idf = std::log(1 + (pages - df + 0.5) / (df + 0.5));
+            score += idf * frequency * (kK1 + 1) /
+                     (frequency + kK1 * (1 - kB + kB * document.length / averageLength));
+            const TermId id = static_cast<TermId>(lists[t] - impl.postings.data());
+            if (std::binary_search(document.titleTerms.begin(), document.titleTerms.end(), id))
+                score += kTitleWord;
+        }
+        if (lists.size() > 1) {
+            // The narrowest stretch of text that holds every term of the query.
+            places.clear();
+            for (std::size_t t = 0; t < lists.size(); ++t) {
+                const auto [begin, end] = positionsOf(t);
+                for (auto p = begin; p != end; ++p) places.push_back({*p, t});
+            }
+            std::sort(places.begin(), places.end(),
+                      [](const Place& a, const Place& b) { return a.position < b.position; });
+            std::vector<std::size_t> inWindow(lists.size(), 0);
+            std::size_t distinct = 0;
+            std::uint32_t narrowest = std::numeric_limits<std::uint32_t>::max();
+            for (std::size_t left = 0, right = 0; right < places.size(); ++right) {
+                if (inWindow[places[right].term]++ == 0) ++distinct;
+                while (distinct == lists.size()) {
+                    narrowest = std::min(narrowest, places[right].position - places[left].position);
+                    if (--inWindow[places[left++].term] == 0) --distinct;
+                }
+            }
+            const auto window = static_cast<std::uint32_t>(2 * lists.size() + 4);
+            if (narrowest < window) score += kClose * (1.0 - static_cast<double>(narrowest) / window);
+        }
+        hits.push_back({document.page, score});
+    }
+    const std::size_t kept = std::min(limit, hits.size());
+    std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(kept), hits.end(),
+                      [](const IndexHit& a, const IndexHit& b) {
+                          return a.weight != b.weight ? a.weight > b.weight : a.page < b.page;
+                      });
+    hits.resize(kept);
     return hits;
 }
 

@@ -34,7 +34,7 @@ TEST_F(CourseSearchTest, QueriesFindThePagesInOrder) {
         // Word forms: порт, порта, портом, портах, портам, портов; the pages titled with the
         // word first.
         {"портов",
-         {"teory/com.html", "teory/lpt.html", "lab/lab1.html", "teory/intro.html", "links.html",
+         {"teory/lpt.html", "teory/com.html", "lab/lab1.html", "teory/intro.html", "links.html",
           "lab/general.html"}},
         // The page titled with the word comes first.
         {"регистры",
