@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 
 #include "check/folder_files.h"
@@ -14,6 +16,10 @@
 
 namespace search {
 namespace {
+
+constexpr std::size_t kReadingThreads = 4;
+// Pages a reading thread takes at a time.
+constexpr std::size_t kRun = 16;
 
 // What tells a file changed without reading it.
 struct Stamp {
@@ -62,7 +68,50 @@ struct CourseSearch::State {
     explicit State(std::filesystem::path root) : folder(std::move(root)) {
         tableStamp = StampOf(folder / "table.dbf");
         roots = TablePages(folder);
+        ReadTogether();
         Walk();
+    }
+
+    // Reads the pages of the table and splits them into words on a few threads, a run of pages
+    // each, while this thread puts the runs read into the index in order: reading and decoding
+    // is most of the build.
+    void ReadTogether() {
+        for (const CoursePage& root : roots) {
+            if (!byFile.emplace(root.file.string(), pages.size()).second) continue;
+            pages.push_back({});
+            pages.back().file = root.file;
+            pages.back().title = root.title;
+        }
+        const std::size_t threads =
+            std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kReadingThreads);
+        const std::size_t runs = (pages.size() + kRun - 1) / kRun;
+        struct Words {
+            std::vector<Word> title, text;
+        };
+        const auto readRun = [this](std::size_t run) {
+            std::vector<Words> words;
+            for (std::size_t at = run * kRun; at < std::min(pages.size(), (run + 1) * kRun); ++at) {
+                Read(pages[at]);
+                words.push_back({search::Words(pages[at].ShownTitle()), search::Words(pages[at].text)});
+            }
+            return words;
+        };
+        std::deque<std::future<std::vector<Words>>> reading;
+        std::size_t next = 0;
+        for (; next < std::min(threads, runs); ++next)
+            reading.push_back(std::async(std::launch::async, readRun, next));
+        for (std::size_t run = 0; run < runs; ++run) {
+            std::vector<Words> words = reading.front().get();
+            reading.pop_front();
+            if (next < runs) reading.push_back(std::async(std::launch::async, readRun, next++));
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                Page& page = pages[run * kRun + i];
+                index.Put(run * kRun + i, words[i].title, words[i].text);
+                page.indexedTitle = page.ShownTitle();
+                page.live = true;
+                page.read = false;
+            }
+        }
     }
 
     void Refresh() {

@@ -92,10 +92,18 @@ struct Index::Impl {
     }
 };
 
-Index::Index() : impl_(std::make_unique<Impl>()) {}
+Index::Index() : impl_(std::make_unique<Impl>()) {
+    // A course's words and their forms, room enough that the tables need not grow.
+    impl_->wordTerms.reserve(1 << 16);
+    impl_->termIds.reserve(1 << 15);
+}
 Index::~Index() = default;
 
 void Index::Put(std::size_t page, const std::string& title, const std::string& text) {
+    Put(page, Words(title), Words(text));
+}
+
+void Index::Put(std::size_t page, const std::vector<Word>& title, const std::vector<Word>& text) {
     Impl& impl = *impl_;
     impl.Drop(page);
     const auto doc = static_cast<DocId>(impl.documents.size());
@@ -104,13 +112,14 @@ void Index::Put(std::size_t page, const std::string& title, const std::string& t
     // Each term's positions are gathered first: a term's postings take one entry per page.
     std::vector<std::pair<TermId, std::uint32_t>> placed;
     std::uint32_t position = 0;
-    for (const Word& word : Words(title)) {
+    placed.reserve(title.size() + text.size());
+    for (const Word& word : title) {
         const TermId id = impl.IdOfWord(word.folded);
         placed.emplace_back(id, ++position);
         document.titleTerms.push_back(id);
     }
     position += kTitleGap;
-    for (const Word& word : Words(text)) placed.emplace_back(impl.IdOfWord(word.folded), ++position);
+    for (const Word& word : text) placed.emplace_back(impl.IdOfWord(word.folded), ++position);
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < placed.size();) {

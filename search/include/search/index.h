@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/query.h"
+#include "search/words.h"
 
 // The full-text index of the course's pages, in memory (Xapian): Russian stems, BM25 ranking,
 // phrases by word positions.
@@ -25,6 +26,8 @@ public:
 
     // Puts the page's title and text under the number `page`, in place of what it held.
     void Put(std::size_t page, const std::string& title, const std::string& text);
+    // The same with the title and text already split into words.
+    void Put(std::size_t page, const std::vector<Word>& title, const std::vector<Word>& text);
     void Remove(std::size_t page);
 
     // The pages that hold every group of the query, best first: a match in the title above one
