@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
 #include "check/folder_files.h"
 #include "search/course_pages.h"
+#include "search/folder_watch.h"
 #include "search/index.h"
 #include "search/page_text.h"
 #include "search/query.h"
@@ -70,6 +72,15 @@ struct CourseSearch::State {
         roots = TablePages(folder);
         ReadTogether();
         Walk();
+        WatchFolders();
+    }
+
+    // Watches the folder of the table and of every page; `unwatched` tells that some cannot be.
+    void WatchFolders() {
+        unwatched = !watch.Watch(folder);
+        for (const Page& page : pages) {
+            if (!watch.Watch(page.file.parent_path())) unwatched = true;
+        }
     }
 
     // Reads the pages of the table and splits them into words on a few threads, a run of pages
@@ -114,20 +125,32 @@ struct CourseSearch::State {
         }
     }
 
+    // Reads again what changed since the last search: the files the watch names, or every
+    // file when the watch cannot tell.
     void Refresh() {
+        bool lost = false;
+        const std::set<std::string> named = watch.Changed(lost);
+        const bool everything = lost || unwatched;
+        const auto mayHaveChanged = [&](const std::filesystem::path& file) {
+            return everything || named.count(file.string()) > 0;
+        };
         bool changed = false;
-        const Stamp table = StampOf(folder / "table.dbf");
-        if (table != tableStamp) {
-            roots = TablePages(folder);
-            tableStamp = table;
-            changed = true;
+        const std::filesystem::path tableFile = folder / "table.dbf";
+        if (mayHaveChanged(tableFile)) {
+            const Stamp table = StampOf(tableFile);
+            if (table != tableStamp) {
+                roots = TablePages(folder);
+                tableStamp = table;
+                changed = true;
+            }
         }
         for (Page& page : pages) {
-            if (StampOf(page.file) == page.stamp) continue;
+            if (!mayHaveChanged(page.file) || StampOf(page.file) == page.stamp) continue;
             Read(page);
             changed = true;
         }
         if (changed) Walk();
+        if (changed || everything) WatchFolders();
     }
 
     void Read(Page& page) const {
@@ -211,6 +234,8 @@ struct CourseSearch::State {
     std::unordered_map<std::string, std::size_t> byFile;
     Index index;
     std::size_t textBytes = 0;
+    FolderWatch watch;
+    bool unwatched = false;
 };
 
 CourseSearch::CourseSearch(std::filesystem::path folder)
