@@ -1,4 +1,5 @@
 // The search of the whole course: the window and what opening a result does to the main window.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,7 +43,10 @@ TEST_F(CourseSearchWindowTest, TypingShowsTheResultsAndTheirCount) {
     type(QStringLiteral("регистры"));
     ASSERT_TRUE(waitUntil([&] { return search_->results()->count() == 1; }));
     EXPECT_EQ(search_->countLabel()->text(), QStringLiteral("Найдено страниц: 1"));
-    EXPECT_EQ(search_->results()->item(0)->data(Qt::AccessibleTextRole).toString(),
+    // A screen reader reads the result as title, place, then the text around the match.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(search_->results());
+    ASSERT_TRUE(list && list->childCount() == 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name),
               QStringLiteral("Параллельный порт. Параллельный порт. Параллельный порт Регистр "
                              "данных, регистр состояния и регистр управления."));
 
