@@ -154,14 +154,23 @@ int Queries(const fs::path& folder) {
     }
     malloc_trim(0);
     const std::size_t before = HeapInUse();
-    std::size_t after = 0;
-    {
-        search::Index index;
-        for (std::size_t i = 0; i < texts.size(); ++i) index.Put(i, texts[i].title, texts[i].text);
-        after = HeapInUse();
+    search::Index index;
+    for (std::size_t i = 0; i < texts.size(); ++i) index.Put(i, texts[i].title, texts[i].text);
+    const std::size_t after = HeapInUse();
+
+    // The index's lookup alone, without the pages' text around the matches.
+    std::vector<double> lookups;
+    for (int i = 0; i < 400; ++i) {
+        const search::ParsedQuery query = search::ParseQuery(
+            std::string(kRoots[random() % std::size(kRoots)]) + " " + kRoots[random() % std::size(kRoots)]);
+        const auto start = Clock::now();
+        index.Find(query, 20);
+        lookups.push_back(Milliseconds(Clock::now() - start) * 1000);
     }
-    std::printf("%.0f %.0f %zu %zu %zu %zu\n", times[times.size() / 2], times[times.size() * 9 / 10],
-                found / times.size(), textBytes, after - before, course.PageCount());
+    std::sort(lookups.begin(), lookups.end());
+    std::printf("%.0f %.0f %zu %zu %zu %zu %.0f\n", times[times.size() / 2],
+                times[times.size() * 9 / 10], found / times.size(), textBytes, after - before,
+                course.PageCount(), lookups[lookups.size() / 2]);
     return 0;
 }
 

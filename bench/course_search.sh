@@ -26,8 +26,9 @@ o=$(median "${ours[@]}"); r=$(median "${reference[@]}")
 echo "course of $pages pages ($(du -sh --apparent-size "$course" | cut -f1)), median of $runs runs:" \
      "index build ${o} ms, reading and decoding the pages ${r} ms," \
      "ratio $(awk -v a="$o" -v b="$r" 'BEGIN {printf "%.2f", a / b}')"
-read -r median90 p90 found text index count < <("$build/velorna_course_search" --queries "$course")
-echo "two-word search of $count pages (20 results with their text): median ${median90} µs," \
-     "90th percentile ${p90} µs, ${found} pages found on average"
+read -r median p90 found text index count lookup < <("$build/velorna_course_search" --queries "$course")
+echo "two-word search of $count pages (20 results with their text): median ${median} µs," \
+     "90th percentile ${p90} µs, ${found} pages found on average; the index's lookup alone:" \
+     "median ${lookup} µs"
 echo "index memory $((index / 1024)) KB for $((text / 1024)) KB of text," \
      "ratio $(awk -v a="$index" -v b="$text" 'BEGIN {printf "%.2f", a / b}')"

@@ -25,6 +25,7 @@ char32_t Folded(char32_t c) {
 
 std::vector<Word> Words(std::string_view text) {
     std::vector<Word> words;
+    words.reserve(text.size() / 8);
     Word word;
     bool inWord = false;
     char buffer[codepage::kMaxUtf8Length];
@@ -32,7 +33,13 @@ std::vector<Word> Words(std::string_view text) {
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
         char32_t c = byte;
         std::size_t length = 1;
-        if (byte >= 0x80) {
+        const unsigned char next =
+            pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0;
+        if (byte >= 0xC2 && byte < 0xE0 && (next & 0xC0) == 0x80) {
+            // Two bytes, as every Cyrillic letter: read here, most of the text being such.
+            c = static_cast<char32_t>(((byte & 0x1F) << 6) | (next & 0x3F));
+            length = 2;
+        } else if (byte >= 0x80) {
             const codepage::Utf8Sequence sequence = codepage::ReadUtf8(text, pos);
             c = sequence.length == 0 ? 0 : sequence.codePoint;
             length = sequence.length == 0 ? 1 : sequence.length;
