@@ -1,14 +1,38 @@
 #include "search/query.h"
 
-#include <xapian.h>
+#include <libstemmer.h>
+
+#include <memory>
+#include <stdexcept>
 
 #include "search/words.h"
 
 namespace search {
+namespace {
+
+// Snowball's Russian stemmer; a stemmer serves one thread at a time.
+class RussianStemmer {
+public:
+    RussianStemmer() : stemmer_(sb_stemmer_new("russian", "UTF_8"), sb_stemmer_delete) {
+        if (!stemmer_) throw std::runtime_error("нет русского стеммера Snowball");
+    }
+
+    std::string operator()(const std::string& word) const {
+        const sb_symbol* stem = sb_stemmer_stem(
+            stemmer_.get(), reinterpret_cast<const sb_symbol*>(word.data()), static_cast<int>(word.size()));
+        if (stem == nullptr) return word;  // out of memory: the word as it is still matches itself
+        return {reinterpret_cast<const char*>(stem),
+                static_cast<std::size_t>(sb_stemmer_length(stemmer_.get()))};
+    }
+
+private:
+    std::unique_ptr<sb_stemmer, void (*)(sb_stemmer*)> stemmer_;
+};
+
+}  // namespace
 
 std::string Term(const std::string& folded) {
-    // Stemmers keep no state between words; each thread has its own.
-    thread_local const Xapian::Stem stemmer("russian");
+    thread_local const RussianStemmer stemmer;
     return stemmer(folded);
 }
 

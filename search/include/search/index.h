@@ -8,8 +8,8 @@
 #include "search/query.h"
 #include "search/words.h"
 
-// The full-text index of the course's pages, in memory (Xapian): Russian stems, BM25 ranking,
-// phrases by word positions.
+// The full-text index of the course's pages, in memory: Russian stems, BM25 ranking, phrases by
+// word positions.
 namespace search {
 
 struct IndexHit {
