@@ -98,11 +98,21 @@ void TForm8::createContents() {
         Timer1->stop();
         Edit1Change();
     });
+    Edit1->installEventFilter(this);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm8::Edit1Change);
     connect(Edit1, &QLineEdit::returnPressed, this,
             [this] { shell::guarded(this, [this] { ListBox1DblClick(); }); });
     connect(ListBox1, &QListWidget::itemActivated, this,
             [this] { shell::guarded(this, [this] { ListBox1DblClick(); }); });
+}
+
+bool TForm8::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && ListBox1->count() > 0) {
+        ListBox1->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm8::Edit1Change() {

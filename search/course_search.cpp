@@ -96,23 +96,23 @@ struct CourseSearch::State {
         const std::size_t threads =
             std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kReadingThreads);
         const std::size_t runs = (pages.size() + kRun - 1) / kRun;
-        struct Words {
+        struct PageWords {
             std::vector<Word> title, text;
         };
         const auto readRun = [this](std::size_t run) {
-            std::vector<Words> words;
+            std::vector<PageWords> words;
             for (std::size_t at = run * kRun; at < std::min(pages.size(), (run + 1) * kRun); ++at) {
                 Read(pages[at]);
-                words.push_back({search::Words(pages[at].ShownTitle()), search::Words(pages[at].text)});
+                words.push_back({Words(pages[at].ShownTitle()), Words(pages[at].text)});
             }
             return words;
         };
-        std::deque<std::future<std::vector<Words>>> reading;
+        std::deque<std::future<std::vector<PageWords>>> reading;
         std::size_t next = 0;
         for (; next < std::min(threads, runs); ++next)
             reading.push_back(std::async(std::launch::async, readRun, next));
         for (std::size_t run = 0; run < runs; ++run) {
-            std::vector<Words> words = reading.front().get();
+            std::vector<PageWords> words = reading.front().get();
             reading.pop_front();
             if (next < runs) reading.push_back(std::async(std::launch::async, readRun, next++));
             for (std::size_t i = 0; i < words.size(); ++i) {

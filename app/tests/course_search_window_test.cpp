@@ -65,7 +65,10 @@ TEST_F(CourseSearchWindowTest, EnterShowsThePageWithTheWordsFound) {
         [&] { return window_->browser()->view()->url() == pageUrl("Info/pages/com.html"); }));
     type(QStringLiteral("регистр состояния"));
     ASSERT_TRUE(waitUntil([&] { return search_->results()->count() == 1; }));
-    QTest::keyClick(search_->wordsField(), Qt::Key_Return);
+    // From the field the down arrow goes to the results; Enter there opens the one chosen.
+    QTest::keyClick(search_->wordsField(), Qt::Key_Down);
+    EXPECT_EQ(search_->focusWidget(), search_->results());
+    QTest::keyClick(search_->results(), Qt::Key_Return);
 
     FindBar* bar = window_->browser()->findBar();
     ASSERT_TRUE(waitUntil(

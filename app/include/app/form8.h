@@ -44,6 +44,10 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    // The down arrow in the words field goes on to the results.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createContents();
     void showCount(const QString& text);
