@@ -43,8 +43,8 @@ std::string_view environment(const char* name) {
     return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-// The folder --check and --search read: the one given, or Info beside the program, found as Qt finds the
-// program's folder, without Qt.
+// The folder --check and --search read: the one given, or Info beside the program, found as Qt
+// finds the program's folder, without Qt.
 std::filesystem::path courseFolderOf(const logic::CommandLine& line, const char* program) {
     if (!line.courseFolder.empty()) return line.courseFolder;
     std::error_code error;

@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kMargin = 4;
 
-void layOut(QTextDocument& document, const QStyleOptionViewItem& option,
-            const QModelIndex& index) {
+void layOut(QTextDocument& document, const QStyleOptionViewItem& option, const QModelIndex& index) {
     document.setDefaultFont(option.font);
     document.setDocumentMargin(kMargin);
     document.setHtml(index.data(SearchResultDelegate::kRichTextRole).toString());
@@ -32,8 +31,9 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     layOut(document, option, index);
     QAbstractTextDocumentLayout::PaintContext context;
     const bool selected = option.state & QStyle::State_Selected;
-    context.palette.setColor(QPalette::Text, option.palette.color(
-                                                 selected ? QPalette::HighlightedText : QPalette::Text));
+    context.palette.setColor(
+        QPalette::Text,
+        option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->save();
     painter->translate(option.rect.topLeft());
     painter->setClipRect(option.rect.translated(-option.rect.topLeft()));

@@ -5,6 +5,8 @@
 //   velorna_course_search --queries FOLDER      prints the median microseconds of a two-word
 //                                               search, and the index's memory against the text
 
+#include "search/course_search.h"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 #include "codepage/code_pages.h"
 #include "course/table.h"
 #include "search/course_pages.h"
-#include "search/course_search.h"
 #include "search/index.h"
 #include "search/page_text.h"
 
@@ -30,16 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const kRoots[] = {"порт",    "регистр", "данн",   "сигнал",  "лини",   "бит",
-                              "адрес",   "байт",    "контакт", "разъём", "состояни", "управлени",
-                              "передач", "приём",   "модем",  "прерыван", "программ", "стенд",
-                              "провод",  "уровен",  "напряжени", "заглушк", "флажк",  "работ"};
-const char* const kEndings[] = {"",   "а",  "у",  "ом", "е",   "ы",  "ов",
+const char* const kRoots[] = {
+    "порт",     "регистр", "данн",     "сигнал",    "лини",      "бит",     "адрес", "байт",
+    "контакт",  "разъём",  "состояни", "управлени", "передач",   "приём",   "модем", "прерыван",
+    "программ", "стенд",   "провод",   "уровен",    "напряжени", "заглушк", "флажк", "работ"};
+const char* const kEndings[] = {"",   "а",   "у",  "ом", "е",   "ы",   "ов",
                                 "ам", "ами", "ах", "ой", "ого", "ему", "ых"};
-const char* const kLatin[] = {"LPT1", "COM1", "0x378", "0x379", "0x37A", "0x3F8", "LSR",
-                              "MSR",  "MCR",  "TIOCMGET", "ioperm", "outb", "inb", "UART"};
+const char* const kLatin[] = {"LPT1", "COM1", "0x378",    "0x379",  "0x37A", "0x3F8", "LSR",
+                              "MSR",  "MCR",  "TIOCMGET", "ioperm", "outb",  "inb",   "UART"};
 const char* const kSyllables[] = {"ка", "ро", "ми", "на", "те", "ло", "ву", "ся", "пре", "ст",
-                                  "ни", "да", "ль", "зо", "ре", "щи", "ёж", "ко", "мы", "ба"};
+                                  "ни", "да", "ль", "зо", "ре", "щи", "ёж", "ко", "мы",  "ба"};
 
 // The course's vocabulary: the subject's roots with their endings, registers and calls, and
 // made-up words, about as many forms as a course of this size holds.
@@ -91,7 +92,9 @@ void MakeCourse(const fs::path& folder, int pages) {
             const std::string key = keys[section];
             const std::string name = "p" + std::to_string(page) + ".html";
             const std::string title = Word(random) + " " + Word(random);
-            table.SetField(key + "_lev", row == 0 || row % 10 == 1 ? "0" : std::to_string((row - 1) / 10 * 10 + 1));
+            table.SetField(key + "_lev", row == 0 || row % 10 == 1
+                                             ? "0"
+                                             : std::to_string((row - 1) / 10 * 10 + 1));
             table.SetField(key, title);
             table.SetField(key + "_path", "Info\\pages\\" + name);
             std::string body;
@@ -161,8 +164,9 @@ int Queries(const fs::path& folder) {
     // The index's lookup alone, without the pages' text around the matches.
     std::vector<double> lookups;
     for (int i = 0; i < 400; ++i) {
-        const search::ParsedQuery query = search::ParseQuery(
-            std::string(kRoots[random() % std::size(kRoots)]) + " " + kRoots[random() % std::size(kRoots)]);
+        const search::ParsedQuery query =
+            search::ParseQuery(std::string(kRoots[random() % std::size(kRoots)]) + " " +
+                               kRoots[random() % std::size(kRoots)]);
         const auto start = Clock::now();
         index.Find(query, 20);
         lookups.push_back(Milliseconds(Clock::now() - start) * 1000);

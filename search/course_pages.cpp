@@ -13,8 +13,8 @@
 namespace search {
 namespace {
 
-const std::array<const std::string*, 4> kSections{&course::kTheory, &course::kLab,
-                                                  &course::kStand, &course::kLinks};
+const std::array<const std::string*, 4> kSections{&course::kTheory, &course::kLab, &course::kStand,
+                                                  &course::kLinks};
 
 std::string PlaceOf(const course::ContentsTree& tree, int index) {
     std::vector<const std::string*> titles;
@@ -59,7 +59,8 @@ std::vector<CoursePage> TablePages(const std::filesystem::path& folder) {
                 !course::StaysInsideFolder(*address))
                 continue;
             const std::filesystem::path file =
-                std::filesystem::path(course::JoinProgramPath(programDir, *address)).lexically_normal();
+                std::filesystem::path(course::JoinProgramPath(programDir, *address))
+                    .lexically_normal();
             if (!IsPageFile(file) || !check::LiesInside(folder, file) || !seen.insert(file).second)
                 continue;
             pages.push_back({file, tree.Title(index), PlaceOf(tree, index), *key, index});

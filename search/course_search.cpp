@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <thread>
@@ -36,9 +36,11 @@ struct Stamp {
 Stamp StampOf(const std::filesystem::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) return {};
-    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return {true, ns(status.st_mtim), ns(status.st_ctim), static_cast<std::uint64_t>(status.st_size),
-            static_cast<std::uint64_t>(status.st_ino)};
+    const auto ns = [](const timespec& t) {
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    };
+    return {true, ns(status.st_mtim), ns(status.st_ctim),
+            static_cast<std::uint64_t>(status.st_size), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 struct Page {

@@ -17,10 +17,10 @@ FolderWatch::~FolderWatch() {
 bool FolderWatch::Watch(const std::filesystem::path& folder) {
     if (Watches(folder)) return true;
     if (fd_ < 0) return false;
-    const int watch = ::inotify_add_watch(
-        fd_, folder.c_str(),
-        IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-            IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    const int watch = ::inotify_add_watch(fd_, folder.c_str(),
+                                          IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE |
+                                              IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (watch < 0) return false;
     folders_.insert(folder);
     byWatch_[watch] = folder;

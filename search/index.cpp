@@ -39,7 +39,7 @@ struct Postings {
 
 struct Document {
     std::size_t page = 0;
-    std::uint32_t length = 0;  // words
+    std::uint32_t length = 0;        // words
     std::vector<TermId> titleTerms;  // sorted
     bool live = true;
 };
@@ -199,7 +199,8 @@ std::vector<IndexHit> Index::Find(const ParsedQuery& query, std::size_t limit) c
         double score = 0;
         const double pages = static_cast<double>(impl.liveDocuments);
         for (std::size_t t = 0; t < lists.size(); ++t) {
-            const double frequency = static_cast<double>(lists[t]->starts[at[t] + 1] - lists[t]->starts[at[t]]);
+            const double frequency =
+                static_cast<double>(lists[t]->starts[at[t] + 1] - lists[t]->starts[at[t]]);
             const double df = static_cast<double>(lists[t]->docs.size());
             const double idf = std::log(1 + (pages - df + 0.5) / (df + 0.5));
             score += idf * frequency * (kK1 + 1) /
@@ -228,7 +229,8 @@ std::vector<IndexHit> Index::Find(const ParsedQuery& query, std::size_t limit) c
                 }
             }
             const auto window = static_cast<std::uint32_t>(2 * lists.size() + 4);
-            if (narrowest < window) score += kClose * (1.0 - static_cast<double>(narrowest) / window);
+            if (narrowest < window)
+                score += kClose * (1.0 - static_cast<double>(narrowest) / window);
         }
         hits.push_back({document.page, score});
     }

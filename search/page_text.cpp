@@ -3,8 +3,8 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -75,9 +75,9 @@ std::string Decoded(const std::string& charset, std::string_view bytes) {
 // Elements that run inside a line of text: a tag of theirs does not end a word.
 bool IsInline(const std::string& name) {
     static constexpr std::array<std::string_view, 28> kInline{
-        "a",    "abbr", "b",   "bdi",  "bdo",   "big",    "cite", "code", "data", "dfn",
-        "em",   "font", "i",   "ins",  "kbd",   "mark",   "q",    "s",    "samp", "small",
-        "span", "sub",  "sup", "tt",   "u",     "strike", "var",  "strong"};
+        "a",    "abbr", "b",   "bdi", "bdo", "big",    "cite", "code",  "data", "dfn",
+        "em",   "font", "i",   "ins", "kbd", "mark",   "q",    "s",     "samp", "small",
+        "span", "sub",  "sup", "tt",  "u",   "strike", "var",  "strong"};
     return std::find(kInline.begin(), kInline.end(), name) != kInline.end();
 }
 
@@ -87,13 +87,13 @@ struct NamedReference {
     char32_t character;
 };
 constexpr NamedReference kNamedReferences[] = {
-    {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},      {"quot", U'"'},   {"apos", U'\''},
-    {"nbsp", 0xA0},    {"laquo", 0xAB},   {"raquo", 0xBB},   {"mdash", 0x2014}, {"ndash", 0x2013},
-    {"hellip", 0x2026}, {"copy", 0xA9},   {"reg", 0xAE},     {"deg", 0xB0},    {"plusmn", 0xB1},
-    {"times", 0xD7},   {"middot", 0xB7},  {"bull", 0x2022},  {"larr", 0x2190}, {"rarr", 0x2192},
-    {"harr", 0x2194},  {"le", 0x2264},    {"ge", 0x2265},    {"ne", 0x2260},   {"shy", 0xAD},
-    {"sect", 0xA7},    {"micro", 0xB5},   {"Omega", 0x3A9},  {"ohm", 0x3A9},   {"bdquo", 0x201E},
-    {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"euro", 0x20AC},
+    {"amp", U'&'},      {"lt", U'<'},      {"gt", U'>'},      {"quot", U'"'},    {"apos", U'\''},
+    {"nbsp", 0xA0},     {"laquo", 0xAB},   {"raquo", 0xBB},   {"mdash", 0x2014}, {"ndash", 0x2013},
+    {"hellip", 0x2026}, {"copy", 0xA9},    {"reg", 0xAE},     {"deg", 0xB0},     {"plusmn", 0xB1},
+    {"times", 0xD7},    {"middot", 0xB7},  {"bull", 0x2022},  {"larr", 0x2190},  {"rarr", 0x2192},
+    {"harr", 0x2194},   {"le", 0x2264},    {"ge", 0x2265},    {"ne", 0x2260},    {"shy", 0xAD},
+    {"sect", 0xA7},     {"micro", 0xB5},   {"Omega", 0x3A9},  {"ohm", 0x3A9},    {"bdquo", 0x201E},
+    {"ldquo", 0x201C},  {"rdquo", 0x201D}, {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"euro", 0x20AC},
 };
 
 void AppendCodePoint(std::string& out, char32_t c) {
@@ -127,8 +127,9 @@ std::string DecodeReferences(std::string_view text) {
                 continue;
             }
         }
-        const auto* named = std::find_if(std::begin(kNamedReferences), std::end(kNamedReferences),
-                                         [name](const NamedReference& r) { return r.name == name; });
+        const auto* named =
+            std::find_if(std::begin(kNamedReferences), std::end(kNamedReferences),
+                         [name](const NamedReference& r) { return r.name == name; });
         if (named == std::end(kNamedReferences)) {
             out += '&';
             continue;

@@ -18,8 +18,9 @@ public:
     }
 
     std::string operator()(const std::string& word) const {
-        const sb_symbol* stem = sb_stemmer_stem(
-            stemmer_.get(), reinterpret_cast<const sb_symbol*>(word.data()), static_cast<int>(word.size()));
+        const sb_symbol* stem =
+            sb_stemmer_stem(stemmer_.get(), reinterpret_cast<const sb_symbol*>(word.data()),
+                            static_cast<int>(word.size()));
         if (stem == nullptr) return word;  // out of memory: the word as it is still matches itself
         return {reinterpret_cast<const char*>(stem),
                 static_cast<std::size_t>(sb_stemmer_length(stemmer_.get()))};

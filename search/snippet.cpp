@@ -25,8 +25,9 @@ std::size_t PrefixBytes(std::string_view text, std::size_t characters) {
 }
 
 std::size_t Characters(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(
-        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string OneLine(std::string_view text) {
@@ -50,9 +51,9 @@ Snippet MakeSnippet(std::string_view text, const ParsedQuery& query, std::size_t
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& folded = words[i].folded;
         // A stem is the start of its word: only such words are stemmed.
-        const bool candidate = std::any_of(terms.begin(), terms.end(), [&folded](const std::string& t) {
-            return folded.starts_with(t);
-        });
+        const bool candidate =
+            std::any_of(terms.begin(), terms.end(),
+                        [&folded](const std::string& t) { return folded.starts_with(t); });
         if (!candidate) continue;
         const std::string term = Term(folded);
         const auto found = std::find(terms.begin(), terms.end(), term);
@@ -70,7 +71,8 @@ Snippet MakeSnippet(std::string_view text, const ParsedQuery& query, std::size_t
     std::size_t bestCount = 0;
     for (std::size_t m = 0; m < matches.size(); ++m) {
         std::set<std::size_t> near;
-        for (std::size_t n = m; n < matches.size() && matches[n].word - matches[m].word < kNear; ++n)
+        for (std::size_t n = m; n < matches.size() && matches[n].word - matches[m].word < kNear;
+             ++n)
             near.insert(matches[n].term);
         if (near.size() > bestCount) {
             best = m;
@@ -96,7 +98,8 @@ Snippet MakeSnippet(std::string_view text, const ParsedQuery& query, std::size_t
     for (const Match& match : matches) {
         const Word& word = words[match.word];
         if (word.offset < begin || word.offset + word.length > end) continue;
-        if (word.offset > at) snippet.parts.push_back({OneLine(text.substr(at, word.offset - at)), false});
+        if (word.offset > at)
+            snippet.parts.push_back({OneLine(text.substr(at, word.offset - at)), false});
         snippet.parts.push_back({std::string(text.substr(word.offset, word.length)), true});
         at = word.offset + word.length;
     }
@@ -108,14 +111,17 @@ Snippet MakeSnippet(std::string_view text, const ParsedQuery& query, std::size_t
     for (std::size_t i = 0; i + group.size() <= words.size(); ++i) {
         bool same = true;
         for (std::size_t g = 0; g < group.size() && same; ++g)
-            same = words[i + g].folded.starts_with(group[g]) && Term(words[i + g].folded) == group[g];
+            same =
+                words[i + g].folded.starts_with(group[g]) && Term(words[i + g].folded) == group[g];
         if (!same) continue;
         const Word& last = words[i + group.size() - 1];
         if (group.size() > 1) {
-            snippet.find = OneLine(text.substr(words[i].offset, last.offset + last.length - words[i].offset));
+            snippet.find =
+                OneLine(text.substr(words[i].offset, last.offset + last.length - words[i].offset));
         } else {
             const std::string_view written = text.substr(words[i].offset, words[i].length);
-            snippet.find = std::string(written.substr(0, PrefixBytes(written, Characters(group[0]))));
+            snippet.find =
+                std::string(written.substr(0, PrefixBytes(written, Characters(group[0]))));
         }
         break;
     }

@@ -28,15 +28,16 @@ constexpr std::array kOptions{
                           line.courseFolder = value;
                       },
                       true},
-    CommandLineOption{"search", "СЛОВА",
-                      "найти слова во всём курсе (в папке ПАПКА, без неё — в Info рядом с "
-                      "программой), вывести найденные страницы и выйти",
-                      [](CommandLine& line, const std::string& value) {
-                          line.searchCourse = true;
-                          line.searchWords = value;
-                      },
-                      false, "ПАПКА",
-                      [](CommandLine& line, const std::string& value) { line.courseFolder = value; }},
+    CommandLineOption{
+        "search", "СЛОВА",
+        "найти слова во всём курсе (в папке ПАПКА, без неё — в Info рядом с "
+        "программой), вывести найденные страницы и выйти",
+        [](CommandLine& line, const std::string& value) {
+            line.searchCourse = true;
+            line.searchWords = value;
+        },
+        false, "ПАПКА",
+        [](CommandLine& line, const std::string& value) { line.courseFolder = value; }},
 };
 
 const CommandLineOption* Find(std::string_view name) {

@@ -26,8 +26,7 @@ course::testing::RawRecord Row(int index, std::vector<std::string> sections) {
 
 std::string Utf8Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title>\n<style>p { color: black }</style></head>\n<body>" + body +
-           "</body></html>\n";
+           "</title>\n<style>p { color: black }</style></head>\n<body>" + body + "</body></html>\n";
 }
 
 SearchCourse::SearchCourse() {
@@ -39,43 +38,45 @@ SearchCourse::SearchCourse() {
                 "Info\\lab\\general.html", "0", "Стенд LPT", "Info\\stend\\lpt.html", "0",
                 "Справочник", "Info\\links.html"}),
         Row(1, {"0", "Параллельный порт LPT", "Info\\teory\\lpt.html", "0", "Работа с портом",
-                "Info\\lab\\lab1.html", "", "", "", "0", "Статья",
-                "https://example.org/lpt"}),
+                "Info\\lab\\lab1.html", "", "", "", "0", "Статья", "https://example.org/lpt"}),
         Row(2, {"1", "Регистры", "Info\\teory\\lpt_registers.html"}),
         Row(3, {"0", "Последовательный порт COM", "Info\\teory\\com.html"}),
     };
     WriteFile("table.dbf", course::testing::BuildDbf(course::testing::CourseRawFields(), rows));
     WriteFile("teory/intro.html",
               Utf8Page("Введение",
-                   "<h1>Введение</h1><p>Курс о портах компьютера: здесь описаны порты LPT и "
-                   "COM.</p>\n<script>var word = 'тайнопись';</script>\n"
-                   "<!-- черновик раздела -->\n<img src=\"plug.svg\" alt=\"Схема разъёма\">"));
-    WriteFile("teory/lpt.html",
-              Utf8Page("LPT",
-                   "<h1>Параллельный порт LPT</h1>\n<p>Регистр данных порта лежит по адресу "
-                   "0x378.</p>\n<p>Сигнал стро<b>би</b>рования идёт по линии STROBE.</p>\n"
-                   "<p><a href=\"glossary.html#q\">Словарь</a> <a href=\"https://example.org/\">"
-                   "сеть</a></p>"));
-    WriteFile("teory/glossary.html",
-              Utf8Page("Словарь терминов", "<p>Квитирование&nbsp;&mdash; обмен сигналами "
-                                       "готовности.</p>"));
+                       "<h1>Введение</h1><p>Курс о портах компьютера: здесь описаны порты LPT и "
+                       "COM.</p>\n<script>var word = 'тайнопись';</script>\n"
+                       "<!-- черновик раздела -->\n<img src=\"plug.svg\" alt=\"Схема разъёма\">"));
+    WriteFile(
+        "teory/lpt.html",
+        Utf8Page("LPT",
+                 "<h1>Параллельный порт LPT</h1>\n<p>Регистр данных порта лежит по адресу "
+                 "0x378.</p>\n<p>Сигнал стро<b>би</b>рования идёт по линии STROBE.</p>\n"
+                 "<p><a href=\"glossary.html#q\">Словарь</a> <a href=\"https://example.org/\">"
+                 "сеть</a></p>"));
+    WriteFile("teory/glossary.html", Utf8Page("Словарь терминов",
+                                              "<p>Квитирование&nbsp;&mdash; обмен сигналами "
+                                              "готовности.</p>"));
     WriteFile("teory/lpt_registers.html",
               Utf8Page("Регистры",
-                   "<p>Регистр данных, регистр состояния и регистр управления.</p>\n"
-                   "<p>Ёмкость буфера мала.</p>"));
+                       "<p>Регистр данных, регистр состояния и регистр управления.</p>\n"
+                       "<p>Ёмкость буфера мала.</p>"));
     WriteFile("teory/com.html",
-              Utf8Page("COM", "<p>Регистр LSR показывает состояние линии. Вызов ioctl с кодом "
-                          "TIOCMGET читает линии модема.</p>"));
+              Utf8Page("COM",
+                       "<p>Регистр LSR показывает состояние линии. Вызов ioctl с кодом "
+                       "TIOCMGET читает линии модема.</p>"));
     // No charset: the viewer reads it as Windows-1251.
     WriteFile("lab/general.html",
               course::codepage::FromUtf8(
                   Id::Windows1251,
                   "<html><body><p>Функция ioperm открывает доступ к портам.</p></body></html>"));
     WriteFile("lab/lab1.html",
-              Utf8Page("Работа", "<p>Запишите байт данных. Потом проверьте, что светодиоды "
-                             "горят, лампы светятся, провода целы, питание подано, плата "
-                             "стоит ровно, а стенд включён. Только после этого читайте "
-                             "регистр.</p>"));
+              Utf8Page("Работа",
+                       "<p>Запишите байт данных. Потом проверьте, что светодиоды "
+                       "горят, лампы светятся, провода целы, питание подано, плата "
+                       "стоит ровно, а стенд включён. Только после этого читайте "
+                       "регистр.</p>"));
     WriteFile("stend/lpt.html", Utf8Page("Стенд", "<p>Переключатели линий стенда.</p>"));
     WriteFile("links.html", Utf8Page("Справочник", "<p>Адреса портов в справочнике.</p>"));
 }

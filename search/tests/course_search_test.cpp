@@ -127,8 +127,7 @@ TEST(RunCourseSearchTest, ExitStatusSaysWhatWasFound) {
         int status;
         std::string output;
     } cases[] = {
-        {course.Root(), "TIOCMGET",
-         0,
+        {course.Root(), "TIOCMGET", 0,
          "1. Последовательный порт COM\n   Последовательный порт COM\n   teory/com.html\n"
          "   Регистр LSR показывает состояние линии. Вызов ioctl с кодом TIOCMGET читает "
          "линии модема.\nНайдено страниц: 1\n"},

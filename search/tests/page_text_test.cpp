@@ -12,7 +12,8 @@ TEST(PageTextTest, OnlyWhatAReaderSees) {
         "<html><head><title>Порты &laquo;LPT&raquo;</title><style>b { x: 'стиль' }</style>"
         "<script>var s = '<p>скрипт</p>';</script></head><body><!-- <p>комментарий</p> -->"
         "<h1>Ре<b>гистр</b>ы</h1><p>a&lt;b &amp;&#1046;&#x416;</p><noscript>без скриптов</noscript>"
-        "<img alt=\"Схема\" src=\"a.png\"><a href=\"b.html#x\">ссылка</a><p>конец</p></body></html>");
+        "<img alt=\"Схема\" src=\"a.png\"><a "
+        "href=\"b.html#x\">ссылка</a><p>конец</p></body></html>");
     EXPECT_EQ(page.title, "Порты «LPT»");
     EXPECT_EQ(page.text, "Регистры\na<b &ЖЖ\nСхема\nссылка\nконец");
     EXPECT_EQ(page.links, std::vector<std::string>{"b.html#x"});
