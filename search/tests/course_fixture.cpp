@@ -33,7 +33,7 @@ SearchCourse::SearchCourse() {
     std::filesystem::create_directories(Root() / "teory");
     std::filesystem::create_directories(Root() / "lab");
     std::filesystem::create_directories(Root() / "stend");
-    const std::vector<course::testing::RawRecord> rows{
+    rows_ = {
         Row(0, {"0", "Введение", "Info\\teory\\intro.html", "0", "Общие указания",
                 "Info\\lab\\general.html", "0", "Стенд LPT", "Info\\stend\\lpt.html", "0",
                 "Справочник", "Info\\links.html"}),
@@ -42,7 +42,7 @@ SearchCourse::SearchCourse() {
         Row(2, {"1", "Регистры", "Info\\teory\\lpt_registers.html"}),
         Row(3, {"0", "Последовательный порт COM", "Info\\teory\\com.html"}),
     };
-    WriteFile("table.dbf", course::testing::BuildDbf(course::testing::CourseRawFields(), rows));
+    WriteFile("table.dbf", course::testing::BuildDbf(course::testing::CourseRawFields(), rows_));
     WriteFile("teory/intro.html",
               Utf8Page("Введение",
                        "<h1>Введение</h1><p>Курс о портах компьютера: здесь описаны порты LPT и "
@@ -87,6 +87,11 @@ std::filesystem::path SearchCourse::Root() const {
 
 void SearchCourse::WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(Root() / name, std::ios::binary) << bytes;
+}
+
+void SearchCourse::RenameTheoryNode(std::size_t row, const std::string& title) {
+    rows_[row].values[2] = Cp866(title);
+    Rewrite("table.dbf", course::testing::BuildDbf(course::testing::CourseRawFields(), rows_));
 }
 
 void SearchCourse::Rewrite(const std::string& name, const std::string& bytes) const {

@@ -112,6 +112,15 @@ TEST_F(CourseSearchTest, AChangedPageIsReadAgainAtTheNextSearch) {
     EXPECT_EQ(Found("синхронизация"), std::vector<std::string>{});
 }
 
+TEST_F(CourseSearchTest, AChangedCourseTableGivesTheNewTitleAndPlace) {
+    EXPECT_EQ(Found("принтер"), std::vector<std::string>{});
+    course_.RenameTheoryNode(2, "Регистры принтера");
+    const std::vector<SearchResult> results = search_.Search("принтеры", 10);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].title, "Регистры принтера");
+    EXPECT_EQ(results[0].place, "Параллельный порт LPT › Регистры принтера");
+}
+
 TEST_F(CourseSearchTest, TheIndexIsBuiltOnAThread) {
     search_.Start();
     EXPECT_EQ(Found("0x378"), std::vector<std::string>{"teory/lpt.html"});

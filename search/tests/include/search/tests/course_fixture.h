@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "course/tests/dbf_fixture.h"
 
@@ -18,10 +19,14 @@ public:
     // Writes `bytes` to the file, its time of change a second later than before.
     void Rewrite(const std::string& name, const std::string& bytes) const;
 
+    // Gives the node of the theory section in that row another title, in the course table.
+    void RenameTheoryNode(std::size_t row, const std::string& title);
+
 private:
     void WriteFile(const std::string& name, const std::string& bytes) const;
 
     course::testing::ScratchFolder scratch_;
+    std::vector<course::testing::RawRecord> rows_;
 };
 
 // A page in UTF-8 that says so, with a style sheet in its head.
