@@ -153,6 +153,11 @@ void TForm1::createMenus() {
     connect(N85, &QAction::triggered, this, [this] {
         if (dialogs_.form3) dialogs_.form3->exec();
     });
+    QAction* N93 =
+        N83->addAction(image_list::icon(image_list::kSearch), QStringLiteral("По всему курсу"));
+    N93->setObjectName(QStringLiteral("N93"));
+    N93->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(N93, &QAction::triggered, this, &TForm1::showCourseSearch);
 
     QMenu* N56 =
         Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("Настройки"));
@@ -395,6 +400,7 @@ void TForm1::ShowStandPanel(course::StandPanel panel) {
 }
 
 void TForm1::OpenAddress(const std::string& address) {
+    ++addressesOpened_;
     if (OpenExternally) {
         OpenInExternalBrowser(address);
     } else {

@@ -1,5 +1,5 @@
-// Search of the main window: the search in the shown page and what the tree search dialog
-// asks of the window.
+// Search of the main window: the search in the shown page and what the tree search dialog and
+// the search of the whole course ask of the window.
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -8,6 +8,11 @@
 #include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
 #include "app/form1.h"
+#include "app/form8.h"
+#include "course/navigation.h"
+#include "shell/qstr.h"
+#include "stand/ui/panel_com.h"
+#include "stand/ui/panel_lpt.h"
 
 namespace {
 
@@ -53,4 +58,41 @@ std::vector<std::string> TForm1::NodeTitles() const { return contents_.TitlesInO
 void TForm1::OpenNode(int index) {
     page_.selectedIndex = index;
     TreeView1Click();
+}
+
+void TForm1::showCourseSearch() {
+    if (!dialogs_.form8) return;
+    dialogs_.form8->show();
+    dialogs_.form8->raise();
+    dialogs_.form8->activateWindow();
+}
+
+std::filesystem::path TForm1::courseFolder() const {
+    return std::filesystem::path(shell::fromQ(options_.programDir)) / "Info";
+}
+
+void TForm1::OpenFoundPage(const search::SearchResult& result) {
+    const QString file = QString::fromStdString(result.file.string());
+    const QUrl page = QUrl::fromLocalFile(file);
+    // A page of the stand's section is read in the viewer, not under the stand panel.
+    const bool node = !result.section.empty() && result.section != course::kStand;
+    if (node && page_.currentSection != result.section) {
+        showContentSection(result.section);
+    } else {
+        Browser_->setVisible(true);
+        PanelLPT->hide();
+        PanelCOM->hide();
+    }
+    const int opened = addressesOpened_;
+    if (node) {
+        page_.selectedIndex = result.index;
+        TreeView1Click();
+    }
+    // A page reached only by a link, or the node's page counted as shown while the viewer has
+    // gone elsewhere since: the viewer goes to the page as it is.
+    const bool shown = Browser_->view()->url().adjusted(QUrl::RemoveFragment) == page;
+    if (opened == addressesOpened_ && (!node || (!shown && !OpenExternally)))
+        OpenAddress(result.file.string());
+    if (!OpenExternally && !result.snippet.find.empty())
+        Browser_->FindOnPage(page, shell::toQ(result.snippet.find));
 }

@@ -17,9 +17,11 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/form3.h"
+#include "app/form8.h"
 #include "app/logic/graphical_session.h"
 #include "app/skin/mac_metal_style.h"
 #include "check/course_check.h"
+#include "search/run_search.h"
 #include "shell/accessibility.h"
 #include "shell/qstr.h"
 #include "shell/qt_translation.h"
@@ -42,9 +44,9 @@ std::string_view environment(const char* name) {
     return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-// The folder --check reads: the one given, or Info beside the program, found as Qt finds the
-// program's folder, without Qt.
-std::filesystem::path courseFolderToCheck(const logic::CommandLine& line, const char* program) {
+// The folder --check and --search read: the one given, or Info beside the program, found as Qt
+// finds the program's folder, without Qt.
+std::filesystem::path courseFolderOf(const logic::CommandLine& line, const char* program) {
     if (!line.courseFolder.empty()) return line.courseFolder;
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -93,14 +95,16 @@ ProgramWindows::ProgramWindows(MainWindowOptions options)
       form5_(std::make_unique<TForm5>(form1_.get())),
       form6_(std::make_unique<TForm6>(form5_.get())),
       form7_(std::make_unique<TForm7>(form1_.get())),
-      about_(std::make_unique<TAbout>(form1_.get())) {
+      about_(std::make_unique<TAbout>(form1_.get())),
+      form8_(std::make_unique<TForm8>(*form1_, form1_->courseFolder(), form1_.get())) {
     form5_->setDurationDialog(form6_.get());
-    form1_->setDialogs(
-        {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form7_.get(), about_.get()});
+    form1_->setDialogs({form2_.get(), form3_.get(), form4_.get(), form5_.get(), form7_.get(),
+                        about_.get(), form8_.get()});
 }
 
 // The dialogs are children of the main window: they go first, then the main window.
 ProgramWindows::~ProgramWindows() {
+    form8_.reset();
     about_.reset();
     form7_.reset();
     form6_.reset();
@@ -127,7 +131,11 @@ int Project1(int argc, char** argv) {
         return 0;
     }
     if (parsed.line.checkCourse)
-        return check::RunCourseCheck(courseFolderToCheck(parsed.line, argv[0]), std::cout);
+        return check::RunCourseCheck(courseFolderOf(parsed.line, argv[0]), std::cout);
+    if (parsed.line.searchCourse) {
+        return search::RunCourseSearch(courseFolderOf(parsed.line, argv[0]),
+                                       parsed.line.searchWords, std::cout);
+    }
     if (!logic::HasGraphicalSession({environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
                                      environment("DISPLAY")})) {
         std::cerr << kNoSession;

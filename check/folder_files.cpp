@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iterator>
 #include <system_error>
@@ -143,6 +144,41 @@ FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
 std::vector<std::filesystem::path> ListCourseFiles(const std::filesystem::path& folder,
                                                    Findings& findings) {
     return CourseWalk(folder, findings).Run();
+}
+
+int OpenForReading(const std::string& path, int flags, unsigned) {
+    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path.c_str(), flags);
+}
+
+std::string AddressScheme(std::string_view address) {
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    for (std::size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(address[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    std::string scheme(address.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace check

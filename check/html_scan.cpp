@@ -1,16 +1,12 @@
 #include "check/html_scan.h"
 
 #include <cctype>
+#include <utility>
 
 #include "check/text_scan.h"
 
 namespace check {
 namespace {
-
-struct HtmlTag {
-    std::string name;  // lower case
-    std::vector<HtmlAttribute> attributes;
-};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -51,25 +47,40 @@ class Scanner {
 public:
     explicit Scanner(std::string_view html) : html_(html) {}
 
-    std::vector<HtmlTag> Run() {
-        std::vector<HtmlTag> tags;
+    void Run(HtmlVisitor& visitor) {
+        std::size_t textStart = 0;
         while (pos_ < html_.size()) {
             const std::size_t open = html_.find('<', pos_);
             if (open == std::string_view::npos) break;
             pos_ = open + 1;
+            const bool endTag = NameStartsAt(pos_ + 1) && html_[pos_] == '/';
+            if (!endTag && !NameStartsAt(pos_) && html_.substr(open, 2) != "<!" &&
+                html_.substr(open, 2) != "<?")
+                continue;  // a '<' of the text
+            if (open > textStart) visitor.Text(html_.substr(textStart, open - textStart));
             if (html_.substr(open, 4) == "<!--") {
                 SkipPast("-->", open + 4);
-            } else if (pos_ < html_.size() &&
-                       std::isalpha(static_cast<unsigned char>(html_[pos_]))) {
-                tags.push_back(ReadTag());
-                if (tags.back().name == "script" || tags.back().name == "style")
-                    SkipRawText(tags.back().name);
+            } else if (endTag) {
+                ++pos_;
+                visitor.Tag({ReadName(), true, {}});
+                SkipPast(">", pos_);
+            } else if (NameStartsAt(pos_)) {
+                const HtmlTag tag = ReadTag();
+                visitor.Tag(tag);
+                if (tag.name == "script" || tag.name == "style") SkipRawText(tag.name);
+            } else {
+                SkipPast(">", pos_);  // a declaration or a processing instruction
             }
+            textStart = pos_;
         }
-        return tags;
+        if (textStart < html_.size()) visitor.Text(html_.substr(textStart));
     }
 
 private:
+    bool NameStartsAt(std::size_t at) const {
+        return at < html_.size() && std::isalpha(static_cast<unsigned char>(html_[at]));
+    }
+
     void SkipPast(std::string_view end, std::size_t from) {
         const std::size_t at = html_.find(end, from);
         pos_ = at == std::string_view::npos ? html_.size() : at + end.size();
@@ -172,9 +183,25 @@ std::string Trimmed(std::string_view text) {
     return Lower(text);
 }
 
-std::vector<HtmlTag> ScanTags(std::string_view html) { return Scanner(html).Run(); }
+class TagList final : public HtmlVisitor {
+public:
+    void Tag(const HtmlTag& tag) override {
+        if (!tag.end) tags.push_back(tag);
+    }
+    void Text(std::string_view) override {}
+
+    std::vector<HtmlTag> tags;
+};
+
+std::vector<HtmlTag> ScanTags(std::string_view html) {
+    TagList list;
+    ScanHtml(html, list);
+    return std::move(list.tags);
+}
 
 }  // namespace
+
+void ScanHtml(std::string_view html, HtmlVisitor& visitor) { Scanner(html).Run(visitor); }
 
 std::vector<PageReference> FindPageReferences(std::string_view html) {
     std::vector<PageReference> references;

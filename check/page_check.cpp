@@ -23,35 +23,6 @@ FileKind KindOf(const std::filesystem::path& path) {
     return FileKind::Other;
 }
 
-// The scheme of an absolute address ("http", "mailto"), lower case; empty for a relative one.
-std::string SchemeOf(std::string_view address) {
-    const std::size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0) return {};
-    for (std::size_t i = 0; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(address[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
-    }
-    std::string scheme(address.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
-}
-
-// %XX escapes decoded; a broken escape stays as written.
-std::string PercentDecoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 class PageChecker {
 public:
     PageChecker(const std::filesystem::path& folder, const std::filesystem::path& page,
@@ -105,7 +76,7 @@ private:
             return;
         }
         if (address.front() == '#') return;  // a place on the same page
-        const std::string scheme = SchemeOf(address);
+        const std::string scheme = AddressScheme(address);
         if (scheme == "http" || scheme == "https") {
             // The page viewer lets a course page lead to the web, never load from it.
             if (!reference.link)

@@ -1,15 +1,13 @@
 #include "check/table_check.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "check/folder_files.h"
 #include "codepage/utf8.h"
 #include "course/navigation.h"
 #include "course/table.h"
@@ -37,15 +35,6 @@ const std::array<Section, 4> kSections{{
     {course::kStand, "Лабораторный стенд"},
     {course::kLinks, "Полезные ссылки"},
 }};
-
-// Opens files for reading only and never creates one.
-int OpenForReading(const std::string& path, int flags, unsigned) {
-    if ((flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0) {
-        errno = EACCES;
-        return -1;
-    }
-    return ::open(path.c_str(), flags);
-}
 
 // The table's messages name its file by its full path; a finding names it by the folder's.
 std::string NamedInFolder(std::string message, const std::string& path) {

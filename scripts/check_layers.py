@@ -14,6 +14,7 @@ LAYERS = [
     ["codepage", "file_replace"],
     ["course", "stand_core", "testing_core"],
     ["admin_core", "course_check", "app_logic"],
+    ["search"],
     ["velorna_shell"],
     ["picture"],
     ["stand_ui", "testing_ui", "admin_ui"],
@@ -21,7 +22,7 @@ LAYERS = [
     ["velorna"],
 ]
 WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "testing_core", "admin_core",
-              "course_check", "app_logic"}
+              "course_check", "app_logic", "search"}
 RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
 
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)"')

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages that one command needs and the machine lacks.
 # Usage: scripts/deps.sh SET, SET being
-#   run         building and running the program
+#   run         building and running the program (Snowball's stemmer: the search of the course)
 #   package     and building its Debian package
 #   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
 #               of course/tests/tables), the package checks, a private session bus with the
@@ -16,7 +16,7 @@ run=(
   cmake ninja-build g++
   qt6-base-dev qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libgl-dev
   qt6-declarative-dev qml6-module-qtwebengine qml6-module-qtquick qml6-module-qtqml-workerscript
-  fonts-dejavu-core qt6-translations-l10n xdg-utils
+  fonts-dejavu-core qt6-translations-l10n xdg-utils libstemmer-dev
 )
 # cpack finds the program's libraries with dpkg-shlibdeps and tells executables by file.
 package=(dpkg-dev file)

@@ -154,6 +154,20 @@ void Browser::SaveAsDialog() {
     copy_->save(view_->url(), path);
 }
 
+void Browser::FindOnPage(const QUrl& page, const QString& text) {
+    disconnect(pendingFind_);
+    const auto shown = [this, page] { return view_->url().adjusted(QUrl::RemoveFragment) == page; };
+    if (readyState_ == kReadyStateComplete && shown()) {
+        findBar_->showFor(text);
+        return;
+    }
+    pendingFind_ = connect(this, &Browser::loadCompleted, this, [this, shown, text](bool ok) {
+        if (!shown()) return;  // a page on the way
+        disconnect(pendingFind_);
+        if (ok) findBar_->showFor(text);
+    });
+}
+
 void Browser::OpenFindBar() { findBar_->open(); }
 
 bool Browser::HasDocument() const { return !view_->url().isEmpty(); }

@@ -90,6 +90,15 @@ void FindBar::open() {
     if (!field_->text().isEmpty()) find({});
 }
 
+void FindBar::showFor(const QString& text) {
+    show();
+    if (field_->text() == text) {
+        find({});
+    } else {
+        field_->setText(text);  // finds it
+    }
+}
+
 void FindBar::dismiss() {
     hide();
     view_->findText(QString());

@@ -28,6 +28,16 @@ constexpr std::array kOptions{
                           line.courseFolder = value;
                       },
                       true},
+    CommandLineOption{
+        "search", "СЛОВА",
+        "найти слова во всём курсе (в папке ПАПКА, без неё — в Info рядом с "
+        "программой), вывести найденные страницы и выйти",
+        [](CommandLine& line, const std::string& value) {
+            line.searchCourse = true;
+            line.searchWords = value;
+        },
+        false, "ПАПКА",
+        [](CommandLine& line, const std::string& value) { line.courseFolder = value; }},
 };
 
 const CommandLineOption* Find(std::string_view name) {
@@ -83,6 +93,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return parsed;
         }
         option->apply(parsed.line, value);
+        if (option->applyExtra && i + 1 < arguments.size() && !arguments[i + 1].starts_with("--"))
+            option->applyExtra(parsed.line, arguments[++i]);
     }
     return parsed;
 }
@@ -97,13 +109,15 @@ std::string HelpText(std::string_view manual) {
         const std::string_view equals = option.valueName.empty() ? "" : "=";
         const std::string_view open = option.valueOptional ? "[" : "";
         const std::string_view close = option.valueOptional ? "]" : "";
-        text += Join({"  --", option.name, open, equals, option.valueName, close, "\n      ",
-                      option.help, "\n"});
+        const std::string_view space = option.extraName.empty() ? "" : " [";
+        const std::string_view extraClose = option.extraName.empty() ? "" : "]";
+        text += Join({"  --", option.name, open, equals, option.valueName, close, space,
+                      option.extraName, extraClose, "\n      ", option.help, "\n"});
     }
     text +=
         "\n"
         "Программе нужен графический сеанс (X11 или Wayland);\n"
-        "--help, --version и --check обходятся без него.\n";
+        "--help, --version, --check и --search обходятся без него.\n";
     text += Join({"Подробности: ", manual, "\n"});
     return text;
 }

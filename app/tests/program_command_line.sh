@@ -1,8 +1,8 @@
 #!/bin/bash
 # The program's command line without a graphical session: help and version in Russian with
-# status 0, an unknown option with status 2, the course check with 0, 1 or 2, and a start without
-# a session with status 1, each before Qt looks for a display. Usage: program_command_line.sh
-# PROGRAM
+# status 0, an unknown option with status 2, the course check and the course search with 0, 1 or
+# 2, and a start without a session with status 1, each before Qt looks for a display.
+# Usage: program_command_line.sh PROGRAM
 set -uo pipefail
 program=$1
 failures=0
@@ -29,6 +29,11 @@ broken=$(mktemp -d)
 trap 'rm -rf "$broken"' EXIT
 expect 1 '^table\.dbf: нет файла таблицы курса$' --check "$broken"
 expect 2 'нет\.$' --check="$broken/none"
+expect 0 '^  --search=СЛОВА \[ПАПКА\]$' --help
+expect 0 '^Найдено страниц: [1-9]' --search LSR
+expect 0 '^   teory/uart_modem\.html$' --search '"регистр состояния модема"'
+expect 1 '^Ничего не найдено\.$' --search несуществующееслово
+expect 2 'нет\.$' --search порт "$broken/none"
 expect 1 'нужен графический сеанс' --simulated-stand
 expect 1 'нужен графический сеанс'
 (( failures == 0 )) || exit 1

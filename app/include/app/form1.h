@@ -3,10 +3,12 @@
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/course_search_target.h"
 #include "app/tree_search_target.h"
 #include "course/navigation.h"
 #include "course/table.h"
@@ -30,6 +32,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm7;
+class TForm8;
 class TAbout;
 
 struct MainWindowOptions {
@@ -50,10 +53,14 @@ struct MainWindowDialogs {
     TForm5* form5 = nullptr;
     TForm7* form7 = nullptr;
     TAbout* about = nullptr;
+    TForm8* form8 = nullptr;
 };
 
 // The main window: course table, contents tree, page viewer, stand panels.
-class TForm1 final : public QMainWindow, public TreeSearchTarget, private course::PageSink {
+class TForm1 final : public QMainWindow,
+                     public TreeSearchTarget,
+                     public CourseSearchTarget,
+                     private course::PageSink {
     Q_OBJECT
 public:
     explicit TForm1(MainWindowOptions options, QWidget* parent = nullptr);
@@ -68,6 +75,8 @@ public:
     QMenuBar* mainMenu() const { return Menu1; }
     QMenu* dropDownMenu() const { return PopupMenu3; }
     const course::PageState& pageState() const { return page_; }
+    // The course folder, Info/ in the program's folder.
+    std::filesystem::path courseFolder() const;
     ::PanelLPT* panelLPT() const { return PanelLPT; }
     ::PanelCOM* panelCOM() const { return PanelCOM; }
     stand::StandPorts& standPorts() { return *Ports; }
@@ -98,6 +107,9 @@ public:
     // TreeSearchTarget
     std::vector<std::string> NodeTitles() const override;
     void OpenNode(int index) override;
+
+    // CourseSearchTarget
+    void OpenFoundPage(const search::SearchResult& result) override;
 
 Q_SIGNALS:
     // The window is closing; waits inside handlers end.
@@ -141,6 +153,8 @@ private:
     // A section command's fill: the table is read again from the file first.
     void reloadTree(const std::string& key);
     void showAbout();
+    // The search of the whole course, kept from one showing to the next.
+    void showCourseSearch();
     void AppDeactivate();
     void bindTree();
 
@@ -156,6 +170,8 @@ private:
     course::ContentsTree contents_;
     bool OpenExternally = false;
     int ZoomLevel = 2;
+    // Pages sent to the viewer or an external browser so far.
+    int addressesOpened_ = 0;
 
     course::Table TzDbf1;
     QMenuBar* Menu1 = nullptr;

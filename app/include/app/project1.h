@@ -12,6 +12,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TForm7;
+class TForm8;
 
 // What the command line asks of the main window; the course lies in programDir's Info/.
 MainWindowOptions MainWindowOptionsFrom(const logic::CommandLine& line, QString programDir);
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<TForm7> form7_;
     std::unique_ptr<TAbout> about_;
+    std::unique_ptr<TForm8> form8_;
 };
 
 // Program entry: sets up the application, creates the windows and runs the event loop until the

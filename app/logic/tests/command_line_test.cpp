@@ -69,6 +69,31 @@ TEST(CommandLineTest, AValueWrittenWithEqualsMayBeginWithDashes) {
     EXPECT_FALSE(parsed.line.checkCourse);
 }
 
+TEST(CommandLineTest, SearchTakesWordsAndAFolder) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string words;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{"--search", "регистр данных"}, "регистр данных", ""},
+        {{"--search", "LSR", "/srv/Info"}, "LSR", "/srv/Info"},
+        {{"--search=\"порт LPT\"", "Info"}, "\"порт LPT\"", "Info"},
+        {{"--search", "порт", "--simulated-stand"}, "порт", ""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.error, "") << c.words;
+        EXPECT_TRUE(parsed.line.searchCourse) << c.words;
+        EXPECT_EQ(parsed.line.searchWords, c.words);
+        EXPECT_EQ(parsed.line.courseFolder, c.folder);
+    }
+    EXPECT_EQ(ParseCommandLine({"--search"}).error,
+              "параметру «--search» нужно значение: --search=СЛОВА");
+    EXPECT_EQ(ParseCommandLine({"--search", "a", "Info", "Other"}).error,
+              "лишний аргумент «Other»: программа принимает только параметры");
+}
+
 TEST(CommandLineTest, LaterValueWins) {
     EXPECT_EQ(ParseCommandLine({"--lpt=/dev/parport0", "--lpt=/dev/parport2"}).line.lptDevice,
               "/dev/parport2");
@@ -128,6 +153,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
     for (const logic::CommandLineOption& option : logic::CommandLineOptions())
         EXPECT_NE(help.find("--" + std::string(option.name)), std::string::npos) << option.name;
     EXPECT_NE(help.find("\n  --check[=ПАПКА]\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  --search=СЛОВА [ПАПКА]\n"), std::string::npos) << help;
 }
 
 TEST(CommandLineTest, HelpNamesTheManualCommandItIsGiven) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/finding.h"
@@ -35,5 +36,14 @@ FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes);
 // nowhere is a finding.
 std::vector<std::filesystem::path> ListCourseFiles(const std::filesystem::path& folder,
                                                    Findings& findings);
+
+// An open function for course::Table that opens for reading only and never creates a file.
+int OpenForReading(const std::string& path, int flags, unsigned mode);
+
+// The scheme of an absolute address ("http", "mailto"), lower case; empty for a relative one.
+std::string AddressScheme(std::string_view address);
+
+// %XX escapes decoded; a broken escape stays as written.
+std::string PercentDecoded(std::string_view text);
 
 }  // namespace check

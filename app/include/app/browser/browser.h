@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     bool HasDocument() const;
     void FocusDocument();
 
+    // Once `page` is shown, completely loaded, has the find bar find `text` in it: every match
+    // highlighted, the first scrolled into view. A later call replaces an earlier one.
+    void FindOnPage(const QUrl& page, const QString& text);
+
     BrowserView* view() const { return view_; }
     FindBar* findBar() const { return findBar_; }
     PagePrinter* printer() const { return printer_; }
@@ -81,6 +86,7 @@ private:
     PageCopy* copy_;
     FindBar* findBar_;
     PagePrinter* printer_;
+    QMetaObject::Connection pendingFind_;
     int readyState_ = 0;
     int textSizeLevel_ = 2;
 };

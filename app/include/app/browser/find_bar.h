@@ -17,6 +17,8 @@ public:
 
     // Shows the bar with the field focused and its text selected, and finds that text again.
     void open();
+    // Shows the bar with `text` in the field and finds it, the focus left where it is.
+    void showFor(const QString& text);
     // Hides the bar, takes the highlighting away and gives the focus back to the page.
     void dismiss();
 

@@ -20,6 +20,9 @@ struct CommandLine {
     // program's own Info/.
     bool checkCourse = false;
     std::string courseFolder;
+    // Search the course folder for these words instead of starting the program.
+    bool searchCourse = false;
+    std::string searchWords;
 };
 
 // One option: its name after "--", the name of its value in the help (empty for an option
@@ -30,6 +33,10 @@ struct CommandLineOption {
     std::string_view help;
     void (*apply)(CommandLine& line, const std::string& value);
     bool valueOptional = false;
+    // The name in the help, and what it sets, of one more argument that may follow the value,
+    // no option itself; empty and nothing for the other options.
+    std::string_view extraName = {};
+    void (*applyExtra)(CommandLine& line, const std::string& value) = nullptr;
 };
 
 // Every option of the program, in the order the help lists them.
@@ -42,8 +49,8 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments that follow the program's name. A value is given as "--com=DEVICE" or
-// as the next argument, "--com DEVICE"; an optional value as the next argument only when that is
-// no option.
+// as the next argument, "--com DEVICE"; an optional value, and an option's extra argument, as the
+// next argument only when that is no option.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help, listing every option.
