@@ -123,7 +123,7 @@ int Project1(int argc, char** argv) {
     }
     if (parsed.line.help) {
         std::cout << logic::HelpText(logic::ManualCommand(
-            courseFolderToCheck({}, argv[0]).parent_path(), VELORNA_SOURCE_MANUAL));
+            courseFolderOf({}, argv[0]).parent_path(), VELORNA_SOURCE_MANUAL));
         return 0;
     }
     if (parsed.line.version) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "check/folder_files.h"
+#include "course/page_file_limit.h"
 #include "codepage/code_pages.h"
 #include "course/table.h"
 #include "search/course_pages.h"
@@ -152,7 +153,7 @@ int Queries(const fs::path& folder) {
     std::vector<search::PageText> texts;
     std::size_t textBytes = 0;
     for (const search::CoursePage& page : search::TablePages(folder)) {
-        texts.push_back(search::ExtractPageText(search::DecodePage(*check::ReadBytes(page.file))));
+        texts.push_back(search::ExtractPageText(search::DecodePage(*check::ReadBytes(page.file, course::kMaxPageFileBytes).bytes)));
         textBytes += texts.back().title.size() + texts.back().text.size();
     }
     malloc_trim(0);

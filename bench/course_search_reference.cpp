@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "check/folder_files.h"
+#include "course/page_file_limit.h"
 #include "search/course_pages.h"
 #include "search/page_text.h"
 
@@ -19,8 +20,8 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
         if (!entry.is_regular_file() || !search::IsPageFile(entry.path())) continue;
-        if (const auto page = check::ReadBytes(entry.path()))
-            bytes += search::DecodePage(*page).size();
+        const check::FileBytes page = check::ReadBytes(entry.path(), course::kMaxPageFileBytes);
+        if (page.bytes) bytes += search::DecodePage(*page.bytes).size();
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     std::printf("%.1f\n", std::chrono::duration<double, std::milli>(elapsed).count());
