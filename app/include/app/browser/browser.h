@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     PagePrinter* printer() const { return printer_; }
     void setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs);
     QString currentAddress() const;
+    // The page the user's commands (reload, save, print) act on: the shown one, unless a page led
+    // the top page to an address the rules refused; then the last page they allowed.
+    QUrl commandAddress() const;
     // The text size of the five-step scale last set, 2 being normal.
     int textSizeLevel() const { return textSizeLevel_; }
 
@@ -71,6 +75,7 @@ Q_SIGNALS:
     void saveFinished(const QString& path, bool ok);
 
 private:
+    void load(const QUrl& url);
     void setTextSize(int level);
     void SaveAsDialog();
     void OpenFindBar();
@@ -81,6 +86,7 @@ private:
     PageCopy* copy_;
     FindBar* findBar_;
     PagePrinter* printer_;
+    QUrl allowed_;
     int readyState_ = 0;
     int textSizeLevel_ = 2;
 };
