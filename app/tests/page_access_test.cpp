@@ -217,16 +217,22 @@ syncXhr('courseXhr', '../lab/other.html');
 }
 
 TEST_F(PageAccessTest, APageOpenedFromAFileLoadsFromItsOwnFolderOnly) {
+    ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("opened/.ssh")));
+    writeFile(programDir_ + "opened/.ssh/id_rsa", "KEY");
+    writeFile(programDir_ + "opened/page_files/.netrc", "KEY");
     writeFile(programDir_ + "opened/page.html", probePage(web_.address(), R"(
 reads('secret', '../secret.txt');
+reads('dotFolder', '.ssh/id_rsa');
+reads('dotFile', 'page_files/.netrc');
 element('ownPicture', 'img', {src: 'page_files/picture.png'}, picture);
 element('coursePicture', 'img', {src: '../Info/pages/lpt.png'}, picture);
 element('outsidePicture', 'img', {src: '../outside.png'}, picture);
 )"));
     openFromFile(programDir_ + "opened/page.html");
     QVariantMap expected = refusedWaysOut();
-    for (const char* name :
-         {"secretFetch", "secretXhr", "secretFrame", "coursePicture", "outsidePicture"})
+    for (const char* name : {"secretFetch", "secretXhr", "secretFrame", "dotFolderFetch",
+                             "dotFolderXhr", "dotFolderFrame", "dotFileFetch", "dotFileXhr",
+                             "dotFileFrame", "coursePicture", "outsidePicture"})
         expected[QString::fromLatin1(name)] = QStringLiteral("refused");
     expected[QStringLiteral("ownPicture")] = QStringLiteral("loaded 40");
     expectResults(probe(), expected);
@@ -276,6 +282,46 @@ TEST_F(PageAccessTest, LinksLeadToTheWebAndInsideTheCourseButNotToOtherFiles) {
     EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
     EXPECT_FALSE(follow("system").contains(QStringLiteral("root:")));
     EXPECT_FALSE(follow("secret").contains(QStringLiteral("SECRET")));
+}
+
+// Leads of a local page to the web: its forms send nothing; an opened page follows only links
+// its file names, so that no address carries what it read.
+TEST_F(PageAccessTest, ALocalPageSendsNoFormAndAnOpenedPageLeadsOnlyWhereItsFileNames) {
+    const QByteArray web = "http://" + web_.address().toLatin1();
+    const QByteArray page = "<html><body><a id='link' href='" + web +
+                            "/web'>link</a>"
+                            "<form id='post' method='post' action='" +
+                            web +
+                            "/post'><input name='k' value='v'></form>"
+                            "<form id='get' action='" +
+                            web + "/get'><input name='k' value='v'></form></body></html>";
+    writeFile(programDir_ + "opened/page.html", page);
+    writeFile(programDir_ + "Info/pages/forms.html", page);
+    Browser* browser = window_->browser();
+    const auto lead = [&](const QString& script) {
+        QSignalSpy loaded(browser, &Browser::loadCompleted);
+        evaluate(browser, script);
+        loaded.wait(5000);
+        QTest::qWait(300);
+    };
+    const QString submitPost = QStringLiteral("document.getElementById('post').submit()");
+    const QString submitGet = QStringLiteral("document.getElementById('get').submit()");
+    const QString leadWithData = QStringLiteral("location.href = '%1/web?d=' + btoa('SECRET')")
+                                     .arg(QString::fromLatin1(web));
+
+    for (const QString& script : {submitPost, submitGet, leadWithData}) {
+        openFromFile(programDir_ + "opened/page.html");
+        lead(script);
+    }
+    for (const QString& script : {submitPost, submitGet}) {
+        openPage(programDir_ + "Info/pages/forms.html");
+        lead(script);
+    }
+    EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
+
+    openFromFile(programDir_ + "opened/page.html");
+    lead(QStringLiteral("document.getElementById('link').click()"));
+    EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
 }
 
 }  // namespace
