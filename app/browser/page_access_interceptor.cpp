@@ -29,6 +29,11 @@ logic::PageLoad loadOf(const QWebEngineUrlRequestInfo& info) {
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
             return logic::PageLoad::Frame;
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+            return logic::PageLoad::Read;
         default:
             return logic::PageLoad::Resource;
     }

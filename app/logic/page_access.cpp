@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "app/logic/page_file.h"
+#include "codepage/code_pages.h"
 
 namespace logic {
 namespace {
@@ -143,6 +145,47 @@ bool MayLoad(const std::string& url, const std::string& firstParty, PageLoad loa
     return top && path && mayReach(*path, rootOf(*top, folders), folders);
 }
 
+namespace {
+
+bool containsSpelling(const std::string& text, std::vector<std::string> spellings) {
+    for (std::size_t i = 0, written = spellings.size(); i < written; ++i) {
+        std::string escaped;
+        for (const char c : spellings[i])
+            escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+        spellings.push_back(escaped);
+    }
+    return std::any_of(spellings.begin(), spellings.end(), [&text](const std::string& spelling) {
+        return text.find(spelling) != std::string::npos;
+    });
+}
+
+std::string percentEscaped(std::string_view text) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) ||
+            std::string_view("-._~/!$'()*+,;=:@&").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PageNamesFile(const std::string& text, const std::string& relative) {
+    if (relative.empty()) return false;
+    std::vector<std::string> spellings{relative, percentEscaped(relative)};
+    if (!codepage::FindUnencodable(codepage::Id::Windows1251, relative))
+        spellings.push_back(codepage::Encode(codepage::Id::Windows1251, relative));
+    return containsSpelling(text, spellings);
+}
+
 bool PageNamesAddress(const std::string& text, const std::string& url) {
     const auto lower = [](std::string value) {
         std::transform(value.begin(), value.end(), value.begin(),
@@ -177,7 +220,8 @@ bool PageAccess::Decide(const PageRequest& request) {
     if (request.load == PageLoad::Requested) refusedLeads_.erase(request.url);
     const bool allowed =
         !(request.load == PageLoad::Revisited && refusedLeads_.contains(request.url)) &&
-        MayLoad(request.url, request.firstParty, request.load, folders_) && leadMaySend(request);
+        MayLoad(request.url, request.firstParty, request.load, folders_) && leadMaySend(request) &&
+        readNamed(request);
     const bool topPage = request.load == PageLoad::Requested ||
                          request.load == PageLoad::Revisited || request.load == PageLoad::Followed;
     if (!topPage) return allowed;
@@ -195,13 +239,30 @@ bool PageAccess::leadMaySend(const PageRequest& request) const {
         return true;
     if (request.sendsData) return false;
     const std::optional<std::string> page = localPath(top_);
-    const bool opened =
-        page && !inside(*page, folders_.course) &&
-        std::any_of(folders_.opened.begin(), folders_.opened.end(),
-                    [&page](const std::string& folder) { return inside(*page, folder); });
-    if (!opened) return true;
+    if (!page || !opened(*page)) return true;
     const std::optional<std::string> text = readPage_(*page);
     return text && PageNamesAddress(*text, request.url);
+}
+
+bool PageAccess::readNamed(const PageRequest& request) const {
+    if (request.load != PageLoad::Frame && request.load != PageLoad::Read) return true;
+    const std::optional<std::string> page = localPath(request.firstParty);
+    const std::optional<std::string> path = localPath(request.url);
+    if (!page || !path || !opened(*page) || *path == *page) return true;
+    const std::optional<std::string> text = readPage_(*page);
+    if (!text) return false;
+    // By its path from the page's own folder, or from the opened folder for a page deeper in it.
+    for (const std::string& folder :
+         {page->substr(0, page->rfind('/') + 1), rootOf(*page, folders_)}) {
+        if (inside(*path, folder) && PageNamesFile(*text, path->substr(folder.size()))) return true;
+    }
+    return false;
+}
+
+bool PageAccess::opened(const std::string& page) const {
+    return !inside(page, folders_.course) &&
+           std::any_of(folders_.opened.begin(), folders_.opened.end(),
+                       [&page](const std::string& folder) { return inside(page, folder); });
 }
 
 std::optional<std::string> ReadPageText(const std::string& path) {

@@ -220,21 +220,28 @@ TEST_F(PageAccessTest, APageOpenedFromAFileLoadsFromItsOwnFolderOnly) {
     ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("opened/.ssh")));
     writeFile(programDir_ + "opened/.ssh/id_rsa", "KEY");
     writeFile(programDir_ + "opened/page_files/.netrc", "KEY");
+    writeFile(programDir_ + "opened/page_files/named.txt", "NAMED");
+    writeFile(programDir_ + "opened/page_files/unnamed.txt", "UNNAMED");
     writeFile(programDir_ + "opened/page.html", probePage(web_.address(), R"(
 reads('secret', '../secret.txt');
 reads('dotFolder', '.ssh/id_rsa');
 reads('dotFile', 'page_files/.netrc');
+reads('named', 'page_files/named.txt');
+reads('unnamed', 'page_files/un' + 'named.txt');
 element('ownPicture', 'img', {src: 'page_files/picture.png'}, picture);
 element('coursePicture', 'img', {src: '../Info/pages/lpt.png'}, picture);
 element('outsidePicture', 'img', {src: '../outside.png'}, picture);
 )"));
     openFromFile(programDir_ + "opened/page.html");
     QVariantMap expected = refusedWaysOut();
-    for (const char* name : {"secretFetch", "secretXhr", "secretFrame", "dotFolderFetch",
-                             "dotFolderXhr", "dotFolderFrame", "dotFileFetch", "dotFileXhr",
-                             "dotFileFrame", "coursePicture", "outsidePicture"})
+    for (const char* name :
+         {"secretFetch", "secretXhr", "secretFrame", "dotFolderFetch", "dotFolderXhr",
+          "dotFolderFrame", "dotFileFetch", "dotFileXhr", "dotFileFrame", "unnamedFetch",
+          "unnamedXhr", "unnamedFrame", "coursePicture", "outsidePicture"})
         expected[QString::fromLatin1(name)] = QStringLiteral("refused");
     expected[QStringLiteral("ownPicture")] = QStringLiteral("loaded 40");
+    for (const char* name : {"namedFetch", "namedXhr", "namedFrame"})
+        expected[QString::fromLatin1(name)] = QStringLiteral("got NAMED");
     expectResults(probe(), expected);
     EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
 }
@@ -282,6 +289,33 @@ TEST_F(PageAccessTest, LinksLeadToTheWebAndInsideTheCourseButNotToOtherFiles) {
     EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
     EXPECT_FALSE(follow("system").contains(QStringLiteral("root:")));
     EXPECT_FALSE(follow("secret").contains(QStringLiteral("SECRET")));
+}
+
+// A page saved with "Сохранить как..." names the files of its folder the way the rules of opened
+// pages read them: its pictures and its frames come back whole, also under a Cyrillic name.
+TEST_F(PageAccessTest, ASavedPageWithAFrameOpensAgainWhole) {
+    writeFile(programDir_ + "Info/pages/framed.html",
+              "<html><head><meta charset='windows-1251'></head><body><img src='lpt.png'>"
+              "<iframe id='frame' src='lpt.html'></iframe></body></html>");
+    openPage(programDir_ + "Info/pages/framed.html");
+    Browser* browser = window_->browser();
+    QSignalSpy saved(browser, &Browser::saveFinished);
+    const QString path = dir_.filePath(QStringLiteral("Сохранённая.html"));
+    dialogs_->files = {path};
+    dropDownItem(*window_, QStringLiteral("Сохранить как..."))->trigger();
+    ASSERT_TRUE(saved.wait(20000) || saved.size() == 1);
+    ASSERT_TRUE(saved.at(0).at(1).toBool());
+
+    openFromFile(path);
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(browser, QStringLiteral("document.images[0].naturalWidth")).toInt() == 40;
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(browser, QStringLiteral("document.getElementById('frame').contentDocument"
+                                                ".body.innerText"))
+            .toString()
+            .contains(QStringLiteral("Параллельный порт"));
+    }));
 }
 
 // Leads of a local page to the web: its forms send nothing; an opened page follows only links

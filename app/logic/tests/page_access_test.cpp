@@ -167,6 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NoHost", "file:", "file:///a", false}),
     [](const auto& param) { return std::string(param.param.name); });
 
+struct FileNameCase {
+    const char* name;
+    std::string text;
+    std::string relative;
+    bool named;
+};
+
+void PrintTo(const FileNameCase& c, std::ostream* out) { *out << c.name; }
+
+class PageFileNames : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(PageFileNames, MatchTheSpellingsOfAPage) {
+    const FileNameCase& c = GetParam();
+    EXPECT_EQ(PageNamesFile(c.text, c.relative), c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageFileNames,
+    ::testing::Values(
+        FileNameCase{"SavedPageFolder", "<img src=\"./page_files/a.png\">", "page_files/a.png",
+                     true},
+        FileNameCase{"Utf8", "<img src='Рисунки/порт.png'>", "Рисунки/порт.png", true},
+        FileNameCase{"Escaped", "<img src='my%20picture.png'>", "my picture.png", true},
+        FileNameCase{"EscapedCyrillic", "<a href='%D0%BF.txt'>", "п.txt", true},
+        FileNameCase{"Windows1251", "<img src='\xEF\xEE\xF0\xF2.png'>", "порт.png", true},
+        FileNameCase{"Ampersand", "<a href='a&amp;b.txt'>", "a&b.txt", true},
+        FileNameCase{"BuiltByAScript", "fetch('page_' + 'files/a.txt')", "page_files/a.txt", false},
+        FileNameCase{"AnotherFolder", "<img src='a/b.png'>", "c/b.png", false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // A page file's text by path, for the rules that read it.
 class PageAccessRules : public ::testing::Test {
 protected:
@@ -214,6 +244,32 @@ TEST_F(PageAccessRules, AnOpenedPageLeadsToTheWebOnlyWhereItsFileNames) {
     // The web page reached keeps the engine's rules.
     ASSERT_TRUE(show(kWebPage));
     EXPECT_TRUE(lead("https://other.example/?q=1", true));
+}
+
+TEST_F(PageAccessRules, AnOpenedPageReadsAndFramesOnlyTheFilesItsFileNames) {
+    pages_["/home/u/saved/page.html"] =
+        "<iframe src='page_files/frame.html'></iframe><script>fetch('notes.txt')</script>";
+    const auto read = [&](const std::string& url, PageLoad load) {
+        return access_.Decide({url, kOpenedPage, load});
+    };
+    EXPECT_TRUE(read("file:///home/u/saved/notes.txt", PageLoad::Read));
+    EXPECT_TRUE(read("file:///home/u/saved/page_files/frame.html", PageLoad::Frame));
+    EXPECT_TRUE(read(kOpenedPage, PageLoad::Read));
+    EXPECT_FALSE(read("file:///home/u/saved/thesis.txt", PageLoad::Read));
+    EXPECT_FALSE(read("file:///home/u/saved/thesis.html", PageLoad::Frame));
+    // Its pictures, styles and scripts keep to the folder only.
+    EXPECT_TRUE(read("file:///home/u/saved/page_files/b.png", PageLoad::Resource));
+    // A page deeper in the opened folder names files from either folder.
+    pages_["/home/u/saved/sub/b.html"] = "fetch('../notes.txt'); fetch('own.txt')";
+    const std::string deeper = "file:///home/u/saved/sub/b.html";
+    EXPECT_TRUE(access_.Decide({"file:///home/u/saved/notes.txt", deeper, PageLoad::Read}));
+    EXPECT_TRUE(access_.Decide({"file:///home/u/saved/sub/own.txt", deeper, PageLoad::Read}));
+    EXPECT_FALSE(access_.Decide({"file:///home/u/saved/sub/other.txt", deeper, PageLoad::Read}));
+    // Course pages read their folder as before, without their file being read.
+    const int reads = reads_;
+    EXPECT_TRUE(
+        access_.Decide({"file:///opt/velorna/Info/lab/data.txt", kCoursePage, PageLoad::Read}));
+    EXPECT_EQ(reads_, reads);
 }
 
 TEST_F(PageAccessRules, AnOpenedPageThatCannotBeReadLeadsNowhereOnTheWeb) {

@@ -18,7 +18,9 @@ enum class PageLoad {
     Followed,
     // A frame inside a page.
     Frame,
-    // Anything else a page loads or sends: pictures, scripts, styles, fetch, XHR, WebSocket.
+    // What a page's script reads as it is: fetch, XHR, the data of an object.
+    Read,
+    // Anything else a page loads or sends: pictures, scripts, styles, WebSocket.
     Resource,
 };
 
@@ -44,6 +46,10 @@ bool MayLoad(const std::string& url, const std::string& firstParty, PageLoad loa
 // written in a page (escaped or not, "&" also as "&amp;"), ASCII case ignored.
 bool PageNamesAddress(const std::string& text, const std::string& url);
 
+// Whether a page's text names a file by its relative path: as UTF-8, percent-escaped or in
+// Windows-1251, "&" also as "&amp;".
+bool PageNamesFile(const std::string& text, const std::string& relative);
+
 // A request of the page viewer as the rules see it.
 struct PageRequest {
     std::string url;
@@ -57,8 +63,11 @@ struct PageRequest {
 // The rules of MayLoad with what they remember of the top page. A local page may not send data
 // to the web: a form's submission or a request with a body that leaves it for the web is refused.
 // A page opened from a file leads the top page to the web only to an address its file names, so
-// that no lead carries what the page read. A lead the rules refused stays refused when the
-// history or a reload comes back to it; the program or the user may still ask for the address.
+// that no lead carries what the page read; its frames and its scripts' reads take only its own
+// file and the files its file names by their path from its folder (as written in UTF-8, escaped
+// or in Windows-1251). Its pictures, styles and scripts keep the folder rule of MayLoad. A lead the
+// rules refused stays refused when the history or a reload comes back to it; the program or the
+// user may still ask for the address.
 class PageAccess {
 public:
     // The text of the page file at a local path; none when it cannot be read as a page.
@@ -73,6 +82,9 @@ public:
 
 private:
     bool leadMaySend(const PageRequest& request) const;
+    bool readNamed(const PageRequest& request) const;
+    // Whether a local page is one the user opened from a file.
+    bool opened(const std::string& page) const;
 
     PageReader readPage_;
     PageFolders folders_;
