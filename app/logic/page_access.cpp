@@ -203,15 +203,7 @@ bool PageNamesAddress(const std::string& text, const std::string& url) {
     if (rest.empty() || rest == "/") return true;
     std::vector<std::string> spellings{rest};
     if (std::optional<std::string> plain = decoded(rest)) spellings.push_back(*plain);
-    for (std::size_t i = 0, written = spellings.size(); i < written; ++i) {
-        std::string escaped;
-        for (const char c : spellings[i])
-            escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
-        spellings.push_back(escaped);
-    }
-    return std::any_of(spellings.begin(), spellings.end(), [&page](const std::string& spelling) {
-        return page.find(spelling) != std::string::npos;
-    });
+    return containsSpelling(page, spellings);
 }
 
 PageAccess::PageAccess(PageReader readPage) : readPage_(std::move(readPage)) {}

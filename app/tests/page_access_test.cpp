@@ -6,10 +6,12 @@
 
 #include "app/browser/page_printer.h"
 #include "app/tests/main_window_fixture.h"
+#include "app/tests/pdf_print_dialogs.h"
 
 namespace {
 
 using viewer_testing::MainWindowFixture;
+using viewer_testing::PdfPrintDialogs;
 using viewer_testing::waitUntil;
 using viewer_testing::writeFile;
 
@@ -115,23 +117,6 @@ QByteArray probePage(const QString& web, const char* body) {
            "waysOut('http://" + web.toLatin1() + "');" + body +
            "--pending === 0 && (window.done = true);</script></body></html>";
 }
-
-// A print preview that draws into a PDF file.
-class PreviewToFile final : public PrintDialogs {
-public:
-    explicit PreviewToFile(QString path) : path_(std::move(path)) {}
-    bool print(QWidget*, QPrinter&) override { return false; }
-    bool pageSetup(QWidget*, QPrinter&) override { return false; }
-    void preview(QWidget*, QPrinter& printer,
-                 const std::function<void(QPrinter*)>& paint) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path_);
-        paint(&printer);
-    }
-
-private:
-    QString path_;
-};
 
 class PageAccessTest : public MainWindowFixture {
 protected:
@@ -251,7 +236,7 @@ TEST_F(PageAccessTest, TheCopyOfThePageThatIsPrintedKeepsTheSameRules) {
     openPage(programDir_ + "Info/pages/probe.html");
     expectResults(probe(), refusedWaysOut());
     window_->browser()->setPrintDialogs(
-        std::make_unique<PreviewToFile>(dir_.filePath(QStringLiteral("preview.pdf"))));
+        std::make_unique<PdfPrintDialogs>(QString(), dir_.filePath(QStringLiteral("preview.pdf"))));
     QSignalSpy printed(window_->browser()->printer(), &PagePrinter::jobFinished);
     window_->browser()->ExecWB(Browser::PrintPreview, Browser::kDontPromptUser);
     ASSERT_EQ(printed.size(), 1);

@@ -5,37 +5,15 @@
 #include <QPrinter>
 
 #include "app/browser/page_printer.h"
-#include "app/browser/print_dialogs.h"
 #include "app/tests/main_window_fixture.h"
+#include "app/tests/pdf_print_dialogs.h"
 
 namespace {
 
 using viewer_testing::MainWindowFixture;
+using viewer_testing::PdfPrintDialogs;
 using viewer_testing::waitUntil;
 using viewer_testing::writeFile;
-
-// Print dialogs that print, and preview, to PDF files.
-class PrintToFiles final : public PrintDialogs {
-public:
-    PrintToFiles(QString printed, QString previewed)
-        : printed_(std::move(printed)), previewed_(std::move(previewed)) {}
-    bool print(QWidget*, QPrinter& printer) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed_);
-        return true;
-    }
-    bool pageSetup(QWidget*, QPrinter&) override { return false; }
-    void preview(QWidget*, QPrinter& printer,
-                 const std::function<void(QPrinter*)>& paint) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(previewed_);
-        paint(&printer);
-    }
-
-private:
-    QString printed_;
-    QString previewed_;
-};
 
 QString pdfText(const QString& path) {
     QPdfDocument document;
@@ -63,7 +41,7 @@ protected:
         browser_ = window_->browser();
         ASSERT_TRUE(waitForPage(browser_));
         browser_->setPrintDialogs(
-            std::make_unique<PrintToFiles>(path("printed.pdf"), path("preview.pdf")));
+            std::make_unique<PdfPrintDialogs>(path("printed.pdf"), path("preview.pdf")));
         QSignalSpy loaded(browser_, &Browser::loadCompleted);
         browser_->Navigate(programDir_ + "Info/pages/lead.html");
         ASSERT_TRUE(loaded.wait(20000));

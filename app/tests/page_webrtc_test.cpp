@@ -7,12 +7,13 @@
 #include <QUdpSocket>
 
 #include "app/browser/page_printer.h"
-#include "app/browser/print_dialogs.h"
 #include "app/tests/main_window_fixture.h"
+#include "app/tests/pdf_print_dialogs.h"
 
 namespace {
 
 using viewer_testing::MainWindowFixture;
+using viewer_testing::PdfPrintDialogs;
 using viewer_testing::waitUntil;
 using viewer_testing::writeFile;
 
@@ -90,23 +91,6 @@ QByteArray rtcPage(const IceListener& ice) {
            "</script></body></html>";
 }
 
-// A print preview that draws into a PDF file.
-class PreviewToFile final : public PrintDialogs {
-public:
-    explicit PreviewToFile(QString path) : path_(std::move(path)) {}
-    bool print(QWidget*, QPrinter&) override { return false; }
-    bool pageSetup(QWidget*, QPrinter&) override { return false; }
-    void preview(QWidget*, QPrinter& printer,
-                 const std::function<void(QPrinter*)>& paint) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path_);
-        paint(&printer);
-    }
-
-private:
-    QString path_;
-};
-
 class PageWebRtcTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -150,7 +134,7 @@ TEST_F(PageWebRtcTest, TheCopyThatIsPrintedReachesNoIceServerEither) {
     writeFile(programDir_ + "Info/pages/rtc.html", rtcPage(ice_));
     show(programDir_ + "Info/pages/rtc.html");
     window_->browser()->setPrintDialogs(
-        std::make_unique<PreviewToFile>(dir_.filePath(QStringLiteral("preview.pdf"))));
+        std::make_unique<PdfPrintDialogs>(QString(), dir_.filePath(QStringLiteral("preview.pdf"))));
     QSignalSpy printed(window_->browser()->printer(), &PagePrinter::jobFinished);
     window_->browser()->ExecWB(Browser::PrintPreview, Browser::kDontPromptUser);
     ASSERT_EQ(printed.size(), 1);
