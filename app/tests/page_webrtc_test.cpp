@@ -78,6 +78,8 @@ QByteArray rtcPage(const IceListener& ice) {
            "const blank = document.createElement('iframe');"
            "document.body.appendChild(blank);"
            "rtc(blank.contentWindow, 'blank');"
+           "blank.contentDocument.write('<script>parent.rtc(window, \"written\")<\\/script>');"
+           "blank.contentDocument.close();"
            "document.body.insertAdjacentHTML('beforeend', '<iframe></iframe>');"
            "rtc(window[window.length - 1], 'indexed');"
            "const own = document.createElement('iframe');"
@@ -87,8 +89,9 @@ QByteArray rtcPage(const IceListener& ice) {
            "data.src = 'data:text/html,<script>' + encodeURIComponent(rtc.toString()) +"
            "    ';rtc(window, \"data\")<\\/script>';"
            "document.body.appendChild(data);"
-           "</script><iframe name='parsed'></iframe><script>rtc(window.parsed, 'parsed');"
-           "</script></body></html>";
+           "</script><iframe name='parsed'></iframe><script>rtc(window.parsed, 'parsed');</script>"
+           "<iframe src=\"javascript:'<script>parent.rtc(window, &quot;script&quot;)</script>'\">"
+           "</iframe></body></html>";
 }
 
 class PageWebRtcTest : public MainWindowFixture {
