@@ -18,61 +18,64 @@ const QString kScriptName = QStringLiteral("velorna-no-peer-connections");
 // from here when a frame is reached or made, and before the page's next script runs.
 const char* const kRemoval = R"(
 (() => {
+  // The page may change the built-ins later; the sealing keeps its own.
+  const apply = Reflect.apply;
+  const describe = Object.getOwnPropertyDescriptor;
+  const define = Object.defineProperty;
   const sealed = new WeakSet();
+  const isSealed = WeakSet.prototype.has;
+  const markSealed = WeakSet.prototype.add;
+  const each = (list, f) => { for (let i = 0; i < list.length; ++i) f(list[i]); };
   const seal = (w) => {
     try {
-      if (sealed.has(w)) return;
-      sealed.add(w);
+      if (apply(isSealed, sealed, [w])) return;
+      apply(markSealed, sealed, [w]);
       delete w.RTCPeerConnection;
       delete w.webkitRTCPeerConnection;
       const sealFrames = () => {
-        for (let i = 0; i < w.length; ++i) { seal(w[i]); }
+        for (let i = 0; i < w.length; ++i) seal(w[i]);
       };
-      const wrap = (proto, name) => {
-        const d = proto && Object.getOwnPropertyDescriptor(proto, name);
+      const wrap = (type, name) => {
+        const d = type && describe(type.prototype, name);
         if (!d) return;
         if (typeof d.value === 'function') {
           const f = d.value;
-          d.value = function(...a) { try { return f.apply(this, a); } finally { sealFrames(); } };
+          d.value = function(...a) { try { return apply(f, this, a); } finally { sealFrames(); } };
         } else if (d.set) {
           const f = d.set;
-          d.set = function(v) { try { f.call(this, v); } finally { sealFrames(); } };
+          d.set = function(v) { try { apply(f, this, [v]); } finally { sealFrames(); } };
         } else {
           return;
         }
-        Object.defineProperty(proto, name, d);
+        define(type.prototype, name, d);
       };
-      const reach = (proto, name) => {
-        const d = proto && Object.getOwnPropertyDescriptor(proto, name);
+      const reach = (type, name) => {
+        const d = type && describe(type.prototype, name);
         if (!d || !d.get) return;
         const f = d.get;
         d.get = function() {
-          const v = f.call(this);
+          const v = apply(f, this, []);
           try { if (v) seal(v.defaultView || v); } catch (e) {}
           return v;
         };
-        Object.defineProperty(proto, name, d);
+        define(type.prototype, name, d);
       };
-      for (const name of ['appendChild', 'insertBefore', 'replaceChild'])
-        wrap(w.Node.prototype, name);
-      for (const proto of [w.Element.prototype, w.Document.prototype, w.DocumentFragment.prototype,
-                           w.CharacterData.prototype]) {
-        for (const name of ['append', 'prepend', 'before', 'after', 'replaceWith',
-                            'replaceChildren'])
-          wrap(proto, name);
-      }
-      for (const name of ['insertAdjacentElement', 'insertAdjacentHTML', 'innerHTML', 'outerHTML'])
-        wrap(w.Element.prototype, name);
-      wrap(w.ShadowRoot.prototype, 'innerHTML');
-      for (const name of ['write', 'writeln', 'execCommand']) wrap(w.Document.prototype, name);
-      for (const name of ['insertNode', 'surroundContents']) wrap(w.Range.prototype, name);
-      for (const type of [w.HTMLIFrameElement, w.HTMLFrameElement, w.HTMLObjectElement]) {
-        reach(type.prototype, 'contentWindow');
-        reach(type.prototype, 'contentDocument');
-      }
+      each(['appendChild', 'insertBefore', 'replaceChild'], (name) => wrap(w.Node, name));
+      each([w.Element, w.Document, w.DocumentFragment, w.CharacterData], (type) =>
+        each(['append', 'prepend', 'before', 'after', 'replaceWith', 'replaceChildren'],
+             (name) => wrap(type, name)));
+      each(['insertAdjacentElement', 'insertAdjacentHTML', 'innerHTML', 'outerHTML'],
+           (name) => wrap(w.Element, name));
+      wrap(w.ShadowRoot, 'innerHTML');
+      each(['write', 'writeln', 'execCommand'], (name) => wrap(w.Document, name));
+      each(['insertNode', 'surroundContents'], (name) => wrap(w.Range, name));
+      each([w.HTMLIFrameElement, w.HTMLFrameElement, w.HTMLObjectElement], (type) => {
+        reach(type, 'contentWindow');
+        reach(type, 'contentDocument');
+      });
       const open = w.open;
       w.open = function(...a) {
-        const opened = open.apply(this, a);
+        const opened = apply(open, this, a);
         if (opened) seal(opened);
         return opened;
       };

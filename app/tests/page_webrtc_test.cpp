@@ -58,7 +58,9 @@ QByteArray rtcPage(const IceListener& ice) {
     const QByteArray attempt =
         "function rtc(w, name) {"
         "  const made = [];"
-        "  for (const kind of ['RTCPeerConnection', 'webkitRTCPeerConnection']) {"
+        "  const kinds = ['RTCPeerConnection', 'webkitRTCPeerConnection'];"
+        "  for (let i = 0; i < kinds.length; ++i) {"
+        "    const kind = kinds[i];"
         "    try {"
         "      const pc = new w[kind]({iceServers: " +
         servers +
@@ -89,6 +91,12 @@ QByteArray rtcPage(const IceListener& ice) {
            "data.src = 'data:text/html,<script>' + encodeURIComponent(rtc.toString()) +"
            "    ';rtc(window, \"data\")<\\/script>';"
            "document.body.appendChild(data);"
+           "WeakSet.prototype.has = () => true; Reflect.apply = () => {};"
+           "Function.prototype.apply = Function.prototype.call = () => {};"
+           "Array.prototype[Symbol.iterator] = function* () {};"
+           "const late = document.createElement('iframe');"
+           "document.body.appendChild(late);"
+           "rtc(late.contentWindow, 'afterTampering');"
            "</script><iframe name='parsed'></iframe><script>rtc(window.parsed, 'parsed');</script>"
            "<iframe src=\"javascript:'<script>parent.rtc(window, &quot;script&quot;)</script>'\">"
            "</iframe></body></html>";
