@@ -14,7 +14,7 @@
 #include "app/browser/page_copy.h"
 #include "app/browser/page_encoding.h"
 #include "app/browser/page_printer.h"
-#include "app/browser/peer_connections.h"
+#include "app/browser/page_guards.h"
 #include "app/logic/page_file.h"
 #include "shell/dialogs.h"
 
@@ -39,7 +39,7 @@ Browser::Browser(QWidget* parent)
       findBar_(new FindBar(view_, this)),
       printer_(new PagePrinter(
           view_, copy_, [this] { return commandAddress(); }, this)) {
-    removePeerConnections(view_->profile());
+    addPageGuards(view_->profile());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -339,8 +339,11 @@ TEST_F(PageAccessTest, ALocalPageSendsNoFormAndAnOpenedPageLeadsOnlyWhereItsFile
     EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
 
     openFromFile(programDir_ + "opened/page.html");
+    evaluate(browser, QStringLiteral("window.name = 'SECRET'"));
     lead(QStringLiteral("document.getElementById('link').click()"));
     EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
+    // The web page does not get what the local page left in the window's name either.
+    EXPECT_EQ(evaluate(browser, QStringLiteral("window.name")).toString().toStdString(), "");
 }
 
 }  // namespace

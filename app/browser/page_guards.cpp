@@ -1,4 +1,4 @@
-#include "app/browser/peer_connections.h"
+#include "app/browser/page_guards.h"
 
 #include <QMetaObject>
 #include <QQuickWebEngineProfile>
@@ -10,13 +10,13 @@
 
 namespace {
 
-const QString kScriptName = QStringLiteral("velorna-no-peer-connections");
+const QString kScriptName = QStringLiteral("velorna-page-guards");
 
-// Removes the constructors from the page's window and from each window of its frames that the
-// page can reach. The engine runs the script in every document it loads, but not in the blank
-// document a new frame starts with, which the page can reach at once: such windows are sealed
-// from here when a frame is reached or made, and before the page's next script runs.
-const char* const kRemoval = R"(
+// Removes the peer connection constructors from the page's window and from each window of its
+// frames that the page can reach. The engine runs the script in every document it loads, but not in
+// the blank document a new frame starts with, which the page can reach at once: such windows are
+// sealed from here when a frame is reached or made, and before the page's next script runs.
+const char* const kGuards = R"(
 (() => {
   // The page may change the built-ins later; the sealing keeps its own.
   const apply = Reflect.apply;
@@ -87,12 +87,16 @@ const char* const kRemoval = R"(
   };
   seal(window);
 })();
+// A local page's address is never sent on as the referrer: a top web page without one may come
+// from a local page, which may have left what it read in the window's name.
+if (window === window.top && /^https?:$/.test(location.protocol) && document.referrer === '')
+  window.name = '';
 )";
 
-QWebEngineScript removalScript() {
+QWebEngineScript guardScript() {
     QWebEngineScript script;
     script.setName(kScriptName);
-    script.setSourceCode(QString::fromUtf8(kRemoval));
+    script.setSourceCode(QString::fromUtf8(kGuards));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(true);
@@ -101,7 +105,7 @@ QWebEngineScript removalScript() {
 
 }  // namespace
 
-void removePeerConnections(QQuickWebEngineProfile* profile) {
+void addPageGuards(QQuickWebEngineProfile* profile) {
     // The Quick profile's collection has no public header; its invokable methods serve.
     auto* scripts = profile->property("userScripts").value<QObject*>();
     QList<QWebEngineScript> found;
@@ -110,11 +114,12 @@ void removePeerConnections(QQuickWebEngineProfile* profile) {
         QMetaObject::invokeMethod(scripts, "find", Q_RETURN_ARG(QList<QWebEngineScript>, found),
                                   Q_ARG(QString, kScriptName)) &&
         (!found.isEmpty() ||
-         QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, removalScript())));
-    if (!inserted) throw std::runtime_error("Не удалось отключить WebRTC в окне просмотра страниц");
+         QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, guardScript())));
+    if (!inserted)
+        throw std::runtime_error(
+            "Не удалось подготовить окно просмотра страниц: нет сценариев защиты страниц");
 }
 
-void removePeerConnections(QWebEngineProfile* profile) {
-    if (profile->scripts()->find(kScriptName).isEmpty())
-        profile->scripts()->insert(removalScript());
+void addPageGuards(QWebEngineProfile* profile) {
+    if (profile->scripts()->find(kScriptName).isEmpty()) profile->scripts()->insert(guardScript());
 }
