@@ -217,6 +217,8 @@ bool PageAccess::Decide(const PageRequest& request) {
     const bool topPage = request.load == PageLoad::Requested ||
                          request.load == PageLoad::Revisited || request.load == PageLoad::Followed;
     if (!topPage) return allowed;
+    readPath_.clear();
+    readText_.reset();
     if (allowed) {
         top_ = request.url;
     } else if (request.load == PageLoad::Followed) {
@@ -232,7 +234,7 @@ bool PageAccess::leadMaySend(const PageRequest& request) const {
     if (request.sendsData) return false;
     const std::optional<std::string> page = localPath(top_);
     if (!page || !opened(*page)) return true;
-    const std::optional<std::string> text = readPage_(*page);
+    const std::optional<std::string>& text = pageText(*page);
     return text && PageNamesAddress(*text, request.url);
 }
 
@@ -241,7 +243,7 @@ bool PageAccess::readNamed(const PageRequest& request) const {
     const std::optional<std::string> page = localPath(request.firstParty);
     const std::optional<std::string> path = localPath(request.url);
     if (!page || !path || !opened(*page) || *path == *page) return true;
-    const std::optional<std::string> text = readPage_(*page);
+    const std::optional<std::string>& text = pageText(*page);
     if (!text) return false;
     // By its path from the page's own folder, or from the opened folder for a page deeper in it.
     for (const std::string& folder :
@@ -249,6 +251,14 @@ bool PageAccess::readNamed(const PageRequest& request) const {
         if (inside(*path, folder) && PageNamesFile(*text, path->substr(folder.size()))) return true;
     }
     return false;
+}
+
+const std::optional<std::string>& PageAccess::pageText(const std::string& path) const {
+    if (path != readPath_ || readPath_.empty()) {
+        readText_ = readPage_(path);
+        readPath_ = path;
+    }
+    return readText_;
 }
 
 bool PageAccess::opened(const std::string& page) const {

@@ -265,6 +265,7 @@ TEST_F(PageAccessRules, AnOpenedPageReadsAndFramesOnlyTheFilesItsFileNames) {
     EXPECT_TRUE(access_.Decide({"file:///home/u/saved/notes.txt", deeper, PageLoad::Read}));
     EXPECT_TRUE(access_.Decide({"file:///home/u/saved/sub/own.txt", deeper, PageLoad::Read}));
     EXPECT_FALSE(access_.Decide({"file:///home/u/saved/sub/other.txt", deeper, PageLoad::Read}));
+    EXPECT_EQ(reads_, 2);
     // Course pages read their folder as before, without their file being read.
     const int reads = reads_;
     EXPECT_TRUE(

@@ -67,7 +67,7 @@ struct PageRequest {
 // file and the files its file names by their path from its folder (as written in UTF-8, escaped
 // or in Windows-1251). Its pictures, styles and scripts keep the folder rule of MayLoad. A lead the
 // rules refused stays refused when the history or a reload comes back to it; the program or the
-// user may still ask for the address.
+// user may still ask for the address. A page's file is read again when a top page loads.
 class PageAccess {
 public:
     // The text of the page file at a local path; none when it cannot be read as a page.
@@ -85,11 +85,15 @@ private:
     bool readNamed(const PageRequest& request) const;
     // Whether a local page is one the user opened from a file.
     bool opened(const std::string& page) const;
+    // The text of a page file, read once for the page shown.
+    const std::optional<std::string>& pageText(const std::string& path) const;
 
     PageReader readPage_;
     PageFolders folders_;
     std::string top_;
     std::set<std::string> refusedLeads_;
+    mutable std::string readPath_;
+    mutable std::optional<std::string> readText_;
 };
 
 // The text of a page file, read within the viewer's page size; none otherwise.
