@@ -133,20 +133,23 @@ TEST(PageLoads, AFolderOpenedInsideADotFolderKeepsItsOwnFiles) {
                         PageLoad::Resource, folders));
 }
 
+// A page's text and what it may name: a web address, or a file by its relative path.
 struct NameCase {
     const char* name;
     std::string text;
-    std::string url;
-    bool named;
+    std::string named;
+    bool expected;
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+std::string caseName(const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; }
 
 class PageNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PageNames, MatchTheAddressesOfLinks) {
     const NameCase& c = GetParam();
-    EXPECT_EQ(PageNamesAddress(c.text, c.url), c.named);
+    EXPECT_EQ(PageNamesAddress(c.text, c.named), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,37 +168,27 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DataInThePath", "<a href='https://example.org/'>", "https://example.org/U0VDUkVU",
                  false},
         NameCase{"NoHost", "file:", "file:///a", false}),
-    [](const auto& param) { return std::string(param.param.name); });
+    caseName);
 
-struct FileNameCase {
-    const char* name;
-    std::string text;
-    std::string relative;
-    bool named;
-};
-
-void PrintTo(const FileNameCase& c, std::ostream* out) { *out << c.name; }
-
-class PageFileNames : public ::testing::TestWithParam<FileNameCase> {};
+class PageFileNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PageFileNames, MatchTheSpellingsOfAPage) {
-    const FileNameCase& c = GetParam();
-    EXPECT_EQ(PageNamesFile(c.text, c.relative), c.named);
+    const NameCase& c = GetParam();
+    EXPECT_EQ(PageNamesFile(c.text, c.named), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFileNames,
     ::testing::Values(
-        FileNameCase{"SavedPageFolder", "<img src=\"./page_files/a.png\">", "page_files/a.png",
-                     true},
-        FileNameCase{"Utf8", "<img src='Рисунки/порт.png'>", "Рисунки/порт.png", true},
-        FileNameCase{"Escaped", "<img src='my%20picture.png'>", "my picture.png", true},
-        FileNameCase{"EscapedCyrillic", "<a href='%D0%BF.txt'>", "п.txt", true},
-        FileNameCase{"Windows1251", "<img src='\xEF\xEE\xF0\xF2.png'>", "порт.png", true},
-        FileNameCase{"Ampersand", "<a href='a&amp;b.txt'>", "a&b.txt", true},
-        FileNameCase{"BuiltByAScript", "fetch('page_' + 'files/a.txt')", "page_files/a.txt", false},
-        FileNameCase{"AnotherFolder", "<img src='a/b.png'>", "c/b.png", false}),
-    [](const auto& param) { return std::string(param.param.name); });
+        NameCase{"SavedPageFolder", "<img src=\"./page_files/a.png\">", "page_files/a.png", true},
+        NameCase{"Utf8", "<img src='Рисунки/порт.png'>", "Рисунки/порт.png", true},
+        NameCase{"Escaped", "<img src='my%20picture.png'>", "my picture.png", true},
+        NameCase{"EscapedCyrillic", "<a href='%D0%BF.txt'>", "п.txt", true},
+        NameCase{"Windows1251", "<img src='\xEF\xEE\xF0\xF2.png'>", "порт.png", true},
+        NameCase{"Ampersand", "<a href='a&amp;b.txt'>", "a&b.txt", true},
+        NameCase{"BuiltByAScript", "fetch('page_' + 'files/a.txt')", "page_files/a.txt", false},
+        NameCase{"AnotherFolder", "<img src='a/b.png'>", "c/b.png", false}),
+    caseName);
 
 // A page file's text by path, for the rules that read it.
 class PageAccessRules : public ::testing::Test {
