@@ -8,14 +8,19 @@
 
 namespace shell {
 
-// The engine's own switch for this, QTWEBENGINE_DISABLE_SANDBOX, makes it say so on every start;
-// the engine's command line takes the same choice without a word.
 void prepareWebEngineProcess() {
-    if (::geteuid() != 0) return;
     static constexpr const char* kFlags = "QTWEBENGINE_CHROMIUM_FLAGS";
     QByteArray flags = qgetenv(kFlags);
-    if (!flags.split(' ').contains("--no-sandbox"))
-        qputenv(kFlags, flags.isEmpty() ? QByteArray("--no-sandbox") : flags + " --no-sandbox");
+    const auto add = [&flags](const QByteArray& flag) {
+        if (!flags.split(' ').contains(flag)) flags += flags.isEmpty() ? flag : ' ' + flag;
+    };
+    // On the command line: the engine's own switch, QTWEBENGINE_DISABLE_SANDBOX, makes it say so
+    // on every start.
+    if (::geteuid() == 0) add("--no-sandbox");
+    // A peer connection's traffic passes no request interceptor: WebRTC keeps off UDP, the way
+    // of STUN and of most TURN servers, also in a frame no script of a profile reaches.
+    add("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    qputenv(kFlags, flags);
 }
 
 void preparePageAccessibility() {

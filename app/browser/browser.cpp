@@ -14,6 +14,7 @@
 #include "app/browser/page_copy.h"
 #include "app/browser/page_encoding.h"
 #include "app/browser/page_printer.h"
+#include "app/browser/page_guards.h"
 #include "app/logic/page_file.h"
 #include "shell/dialogs.h"
 
@@ -36,7 +37,9 @@ Browser::Browser(QWidget* parent)
       access_(PageAccessInterceptor::of(view_->profile())),
       copy_(new PageCopy(access_, this)),
       findBar_(new FindBar(view_, this)),
-      printer_(new PagePrinter(view_, copy_, this)) {
+      printer_(new PagePrinter(
+          view_, copy_, [this] { return commandAddress(); }, this)) {
+    addPageGuards(view_->profile());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -47,6 +50,7 @@ Browser::Browser(QWidget* parent)
         copy_->forget();
     });
     connect(view_, &BrowserView::loadFinished, this, [this](bool ok) {
+        if (!access_->refusedLead(view_->url())) allowed_ = view_->url();
         encoding_->whenRight(ok, [this](bool shown) {
             readyState_ = kReadyStateComplete;
             Q_EMIT loadCompleted(shown);
@@ -82,9 +86,10 @@ void Browser::setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs) {
     printer_->setDialogs(std::move(dialogs));
 }
 
-void Browser::Navigate(const QString& address) {
+void Browser::Navigate(const QString& address) { load(addressToUrl(address)); }
+
+void Browser::load(const QUrl& url) {
     readyState_ = kReadyStateLoading;
-    const QUrl url = addressToUrl(address);
     encoding_->prepare(url);
     view_->setUrl(url);
 }
@@ -108,13 +113,18 @@ void Browser::GoForward() {
 }
 
 void Browser::Refresh() {
-    if (view_->url().isEmpty()) throw std::runtime_error("Нет страницы для обновления");
-    view_->reload();
+    const QUrl address = commandAddress();
+    if (address.isEmpty()) throw std::runtime_error("Нет страницы для обновления");
+    if (address == view_->url()) {
+        view_->reload();
+    } else {
+        load(address);
+    }
 }
 
 void Browser::ExecWB(int command, int /*option*/, const QVariant& input) {
     const auto requirePage = [this](const char* what) {
-        if (view_->url().isEmpty()) throw std::runtime_error(what);
+        if (commandAddress().isEmpty()) throw std::runtime_error(what);
     };
     switch (command) {
         case Zoom:
@@ -151,7 +161,7 @@ void Browser::SaveAsDialog() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".html");
     // The page goes with a folder of its pictures beside it, so that it opens again whole.
-    copy_->save(view_->url(), path);
+    copy_->save(commandAddress(), path);
 }
 
 void Browser::FindOnPage(const QUrl& page, const QString& text) {
@@ -178,3 +188,7 @@ void Browser::FocusDocument() {
 }
 
 QString Browser::currentAddress() const { return view_->url().toString(); }
+
+QUrl Browser::commandAddress() const {
+    return access_->refusedLead(view_->url()) ? allowed_ : view_->url();
+}

@@ -19,15 +19,21 @@ logic::PageLoad loadOf(const QWebEngineUrlRequestInfo& info) {
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
             switch (info.navigationType()) {
                 case QWebEngineUrlRequestInfo::NavigationTypeTyped:
+                    return logic::PageLoad::Requested;
                 case QWebEngineUrlRequestInfo::NavigationTypeBackForward:
                 case QWebEngineUrlRequestInfo::NavigationTypeReload:
-                    return logic::PageLoad::Requested;
+                    return logic::PageLoad::Revisited;
                 default:
                     return logic::PageLoad::Followed;
             }
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
             return logic::PageLoad::Frame;
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+            return logic::PageLoad::Read;
         default:
             return logic::PageLoad::Resource;
     }
@@ -36,7 +42,7 @@ logic::PageLoad loadOf(const QWebEngineUrlRequestInfo& info) {
 }  // namespace
 
 PageAccessInterceptor::PageAccessInterceptor(QObject* parent)
-    : QWebEngineUrlRequestInterceptor(parent) {}
+    : QWebEngineUrlRequestInterceptor(parent), access_(&logic::ReadPageText) {}
 
 PageAccessInterceptor* PageAccessInterceptor::of(QQuickWebEngineProfile* profile) {
     auto* interceptor =
@@ -49,17 +55,24 @@ PageAccessInterceptor* PageAccessInterceptor::of(QQuickWebEngineProfile* profile
 }
 
 void PageAccessInterceptor::setCourseFolder(const QString& folder) {
-    folders_.course = folderPath(folder);
+    access_.folders().course = folderPath(folder);
 }
 
 void PageAccessInterceptor::addOpenedFile(const QString& path) {
     const std::string folder = folderPath(QFileInfo(path).absolutePath());
-    if (std::find(folders_.opened.begin(), folders_.opened.end(), folder) == folders_.opened.end())
-        folders_.opened.push_back(folder);
+    std::vector<std::string>& opened = access_.folders().opened;
+    if (std::find(opened.begin(), opened.end(), folder) == opened.end()) opened.push_back(folder);
+}
+
+bool PageAccessInterceptor::refusedLead(const QUrl& url) const {
+    return access_.RefusedLead(url.toEncoded().toStdString());
 }
 
 void PageAccessInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const std::string url = info.requestUrl().toEncoded().toStdString();
-    const std::string firstParty = info.firstPartyUrl().toEncoded().toStdString();
-    if (!logic::MayLoad(url, firstParty, loadOf(info), folders_)) info.block(true);
+    const logic::PageRequest request{
+        info.requestUrl().toEncoded().toStdString(), info.firstPartyUrl().toEncoded().toStdString(),
+        loadOf(info),
+        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeFormSubmitted ||
+            info.requestMethod() != "GET"};
+    if (!access_.Decide(request)) info.block(true);
 }

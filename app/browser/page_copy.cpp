@@ -7,6 +7,7 @@
 #include <QWebEngineSettings>
 
 #include "app/browser/page_access_interceptor.h"
+#include "app/browser/page_guards.h"
 
 PageCopy::PageCopy(PageAccessInterceptor* access, QObject* parent)
     : QObject(parent), access_(access) {}
@@ -18,6 +19,7 @@ void PageCopy::make() {
     // An off-the-record profile of its own: its downloads are the copy's saves only.
     profile_ = new QWebEngineProfile(this);
     profile_->setUrlRequestInterceptor(access_);
+    addPageGuards(profile_);
     connect(profile_, &QWebEngineProfile::downloadRequested, this, &PageCopy::OnDownloadRequested);
     page_ = new QWebEnginePage(profile_, profile_);
     QWebEngineSettings* settings = page_->settings();

@@ -18,8 +18,12 @@ bool writesPdfFile(const QPrinter& printer) {
 
 }  // namespace
 
-PagePrinter::PagePrinter(BrowserView* view, PageCopy* copy, QObject* parent)
-    : QObject(parent), view_(view), copy_(copy), dialogs_(makeSystemPrintDialogs()) {}
+PagePrinter::PagePrinter(BrowserView* view, PageCopy* copy, Address address, QObject* parent)
+    : QObject(parent),
+      view_(view),
+      copy_(copy),
+      address_(std::move(address)),
+      dialogs_(makeSystemPrintDialogs()) {}
 
 PagePrinter::~PagePrinter() = default;
 
@@ -92,7 +96,7 @@ void PagePrinter::startNext() {
     running_ = std::move(queue_.front());
     queue_.pop_front();
     const QPointer<PagePrinter> self(this);
-    copy_->whenLoaded(view_->url(), [self](bool ok) {
+    copy_->whenLoaded(address_(), [self](bool ok) {
         if (!self) return;
         if (ok) {
             self->printRunning();

@@ -1,9 +1,17 @@
 #include "app/logic/page_access.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+
+#include "app/logic/page_file.h"
+#include "codepage/code_pages.h"
 
 namespace logic {
 namespace {
@@ -36,6 +44,24 @@ int hexValue(char c) {
     return -1;
 }
 
+// Percent escapes decoded; none for a broken escape.
+std::optional<std::string> decoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
 // The local path of a file address, decoded; none for a file on another host, a broken escape,
 // a NUL or a step out of a folder.
 std::optional<std::string> localPath(std::string_view url) {
@@ -49,26 +75,13 @@ std::optional<std::string> localPath(std::string_view url) {
     const std::string_view host = rest.substr(0, slash);
     if (!host.empty() && host != "localhost") return std::nullopt;
     rest = rest.substr(slash);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != '%') {
-            path += rest[i];
-            continue;
-        }
-        if (i + 2 >= rest.size()) return std::nullopt;
-        const int high = hexValue(rest[i + 1]);
-        const int low = hexValue(rest[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        path += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::optional<std::string> path = decoded(rest.substr(0, rest.find_first_of("?#")));
+    if (!path || path->find('\0') != std::string::npos) return std::nullopt;
     // The engine hands over normalised addresses; one that still steps about is refused.
-    for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string_view part(path.data() + start, end - start);
+    for (std::size_t start = 0; start <= path->size();) {
+        std::size_t end = path->find('/', start);
+        if (end == std::string::npos) end = path->size();
+        const std::string_view part(path->data() + start, end - start);
         if (part == "." || part == "..") return std::nullopt;
         start = end + 1;
     }
@@ -79,10 +92,26 @@ bool inside(const std::string& path, const std::string& folder) {
     return !folder.empty() && folder.back() == '/' && path.starts_with(folder);
 }
 
-bool insideAny(const std::string& path, const PageFolders& folders) {
-    return inside(path, folders.course) ||
+bool hasDotPart(std::string_view relative) {
+    for (std::size_t start = 0; start < relative.size();) {
+        if (relative[start] == '.') return true;
+        const std::size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether a page whose files come from `folder` may reach the file at `path`.
+bool mayReach(const std::string& path, const std::string& folder, const PageFolders& folders) {
+    if (!inside(path, folder)) return false;
+    return folder == folders.course || !hasDotPart(std::string_view(path).substr(folder.size()));
+}
+
+bool mayLeadTo(const std::string& path, const PageFolders& folders) {
+    return mayReach(path, folders.course, folders) ||
            std::any_of(folders.opened.begin(), folders.opened.end(),
-                       [&path](const std::string& folder) { return inside(path, folder); });
+                       [&](const std::string& folder) { return mayReach(path, folder, folders); });
 }
 
 // The folder a local top page loads its files from.
@@ -100,19 +129,162 @@ std::string rootOf(const std::string& page, const PageFolders& folders) {
 bool MayLoad(const std::string& url, const std::string& firstParty, PageLoad load,
              const PageFolders& folders) {
     const Kind target = kindOf(url);
-    if (load == PageLoad::Requested || target == Kind::Internal) return true;
+    if (load == PageLoad::Requested || load == PageLoad::Revisited || target == Kind::Internal)
+        return true;
     if (load == PageLoad::Followed) {
         if (target == Kind::Web) return true;
         if (target != Kind::File) return false;
         const std::optional<std::string> path = localPath(url);
-        return path && insideAny(*path, folders);
+        return path && mayLeadTo(*path, folders);
     }
     const Kind page = kindOf(firstParty);
     if (page == Kind::Web) return true;
     if (page != Kind::File || target != Kind::File) return false;
     const std::optional<std::string> top = localPath(firstParty);
     const std::optional<std::string> path = localPath(url);
-    return top && path && inside(*path, rootOf(*top, folders));
+    return top && path && mayReach(*path, rootOf(*top, folders), folders);
+}
+
+namespace {
+
+bool containsSpelling(const std::string& text, std::vector<std::string> spellings) {
+    for (std::size_t i = 0, written = spellings.size(); i < written; ++i) {
+        std::string escaped;
+        for (const char c : spellings[i])
+            escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+        spellings.push_back(escaped);
+    }
+    return std::any_of(spellings.begin(), spellings.end(), [&text](const std::string& spelling) {
+        return text.find(spelling) != std::string::npos;
+    });
+}
+
+std::string percentEscaped(std::string_view text) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) ||
+            std::string_view("-._~/!$'()*+,;=:@&").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PageNamesFile(const std::string& text, const std::string& relative) {
+    if (relative.empty()) return false;
+    std::vector<std::string> spellings{relative, percentEscaped(relative)};
+    if (!codepage::FindUnencodable(codepage::Id::Windows1251, relative))
+        spellings.push_back(codepage::Encode(codepage::Id::Windows1251, relative));
+    return containsSpelling(text, spellings);
+}
+
+bool PageNamesAddress(const std::string& text, const std::string& url) {
+    const auto lower = [](std::string value) {
+        std::transform(value.begin(), value.end(), value.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return value;
+    };
+    const std::string page = lower(text);
+    const std::string address = lower(url.substr(0, url.find('#')));
+    const auto hostStart = address.find("://");
+    if (hostStart == std::string::npos) return false;
+    const auto hostEnd = address.find_first_of("/?", hostStart + 3);
+    const std::string host = address.substr(hostStart + 3, hostEnd - hostStart - 3);
+    if (host.empty() || page.find(host) == std::string::npos) return false;
+    const std::string rest = hostEnd == std::string::npos ? "" : address.substr(hostEnd);
+    if (rest.empty() || rest == "/") return true;
+    std::vector<std::string> spellings{rest};
+    if (std::optional<std::string> plain = decoded(rest)) spellings.push_back(*plain);
+    return containsSpelling(page, spellings);
+}
+
+PageAccess::PageAccess(PageReader readPage) : readPage_(std::move(readPage)) {}
+
+bool PageAccess::Decide(const PageRequest& request) {
+    if (request.load == PageLoad::Requested) refusedLeads_.erase(request.url);
+    const bool allowed =
+        !(request.load == PageLoad::Revisited && refusedLeads_.contains(request.url)) &&
+        MayLoad(request.url, request.firstParty, request.load, folders_) && leadMaySend(request) &&
+        readNamed(request);
+    const bool topPage = request.load == PageLoad::Requested ||
+                         request.load == PageLoad::Revisited || request.load == PageLoad::Followed;
+    if (!topPage) return allowed;
+    readPath_.clear();
+    readText_.reset();
+    if (allowed) {
+        top_ = request.url;
+    } else if (request.load == PageLoad::Followed) {
+        refusedLeads_.insert(request.url);
+    }
+    return allowed;
+}
+
+bool PageAccess::leadMaySend(const PageRequest& request) const {
+    if (request.load != PageLoad::Followed || kindOf(request.url) != Kind::Web ||
+        kindOf(top_) != Kind::File)
+        return true;
+    if (request.sendsData) return false;
+    const std::optional<std::string> page = localPath(top_);
+    if (!page || !opened(*page)) return true;
+    const std::optional<std::string>& text = pageText(*page);
+    return text && PageNamesAddress(*text, request.url);
+}
+
+bool PageAccess::readNamed(const PageRequest& request) const {
+    if (request.load != PageLoad::Frame && request.load != PageLoad::Read) return true;
+    const std::optional<std::string> page = localPath(request.firstParty);
+    const std::optional<std::string> path = localPath(request.url);
+    if (!page || !path || !opened(*page) || *path == *page) return true;
+    const std::optional<std::string>& text = pageText(*page);
+    if (!text) return false;
+    // By its path from the page's own folder, or from the opened folder for a page deeper in it.
+    for (const std::string& folder :
+         {page->substr(0, page->rfind('/') + 1), rootOf(*page, folders_)}) {
+        if (inside(*path, folder) && PageNamesFile(*text, path->substr(folder.size()))) return true;
+    }
+    return false;
+}
+
+const std::optional<std::string>& PageAccess::pageText(const std::string& path) const {
+    if (path != readPath_ || readPath_.empty()) {
+        readText_ = readPage_(path);
+        readPath_ = path;
+    }
+    return readText_;
+}
+
+bool PageAccess::opened(const std::string& page) const {
+    return !inside(page, folders_.course) &&
+           std::any_of(folders_.opened.begin(), folders_.opened.end(),
+                       [&page](const std::string& folder) { return inside(page, folder); });
+}
+
+std::optional<std::string> ReadPageText(const std::string& path) {
+    try {
+        const int fd = OpenPageFile(path);
+        std::string text;
+        char buffer[65536];
+        ssize_t got = 0;
+        while (text.size() <= kMaxPageFileBytes) {
+            got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(fd);
+        if (got < 0 || text.size() > kMaxPageFileBytes) return std::nullopt;
+        return text;
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace logic

@@ -6,10 +6,12 @@
 
 #include "app/browser/page_printer.h"
 #include "app/tests/main_window_fixture.h"
+#include "app/tests/pdf_print_dialogs.h"
 
 namespace {
 
 using viewer_testing::MainWindowFixture;
+using viewer_testing::PdfPrintDialogs;
 using viewer_testing::waitUntil;
 using viewer_testing::writeFile;
 
@@ -116,23 +118,6 @@ QByteArray probePage(const QString& web, const char* body) {
            "--pending === 0 && (window.done = true);</script></body></html>";
 }
 
-// A print preview that draws into a PDF file.
-class PreviewToFile final : public PrintDialogs {
-public:
-    explicit PreviewToFile(QString path) : path_(std::move(path)) {}
-    bool print(QWidget*, QPrinter&) override { return false; }
-    bool pageSetup(QWidget*, QPrinter&) override { return false; }
-    void preview(QWidget*, QPrinter& printer,
-                 const std::function<void(QPrinter*)>& paint) override {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path_);
-        paint(&printer);
-    }
-
-private:
-    QString path_;
-};
-
 class PageAccessTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -217,8 +202,17 @@ syncXhr('courseXhr', '../lab/other.html');
 }
 
 TEST_F(PageAccessTest, APageOpenedFromAFileLoadsFromItsOwnFolderOnly) {
+    ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("opened/.ssh")));
+    writeFile(programDir_ + "opened/.ssh/id_rsa", "KEY");
+    writeFile(programDir_ + "opened/page_files/.netrc", "KEY");
+    writeFile(programDir_ + "opened/page_files/named.txt", "NAMED");
+    writeFile(programDir_ + "opened/page_files/unnamed.txt", "UNNAMED");
     writeFile(programDir_ + "opened/page.html", probePage(web_.address(), R"(
 reads('secret', '../secret.txt');
+reads('dotFolder', '.ssh/id_rsa');
+reads('dotFile', 'page_files/.netrc');
+reads('named', 'page_files/named.txt');
+reads('unnamed', 'page_files/un' + 'named.txt');
 element('ownPicture', 'img', {src: 'page_files/picture.png'}, picture);
 element('coursePicture', 'img', {src: '../Info/pages/lpt.png'}, picture);
 element('outsidePicture', 'img', {src: '../outside.png'}, picture);
@@ -226,9 +220,13 @@ element('outsidePicture', 'img', {src: '../outside.png'}, picture);
     openFromFile(programDir_ + "opened/page.html");
     QVariantMap expected = refusedWaysOut();
     for (const char* name :
-         {"secretFetch", "secretXhr", "secretFrame", "coursePicture", "outsidePicture"})
+         {"secretFetch", "secretXhr", "secretFrame", "dotFolderFetch", "dotFolderXhr",
+          "dotFolderFrame", "dotFileFetch", "dotFileXhr", "dotFileFrame", "unnamedFetch",
+          "unnamedXhr", "unnamedFrame", "coursePicture", "outsidePicture"})
         expected[QString::fromLatin1(name)] = QStringLiteral("refused");
     expected[QStringLiteral("ownPicture")] = QStringLiteral("loaded 40");
+    for (const char* name : {"namedFetch", "namedXhr", "namedFrame"})
+        expected[QString::fromLatin1(name)] = QStringLiteral("got NAMED");
     expectResults(probe(), expected);
     EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
 }
@@ -238,7 +236,7 @@ TEST_F(PageAccessTest, TheCopyOfThePageThatIsPrintedKeepsTheSameRules) {
     openPage(programDir_ + "Info/pages/probe.html");
     expectResults(probe(), refusedWaysOut());
     window_->browser()->setPrintDialogs(
-        std::make_unique<PreviewToFile>(dir_.filePath(QStringLiteral("preview.pdf"))));
+        std::make_unique<PdfPrintDialogs>(QString(), dir_.filePath(QStringLiteral("preview.pdf"))));
     QSignalSpy printed(window_->browser()->printer(), &PagePrinter::jobFinished);
     window_->browser()->ExecWB(Browser::PrintPreview, Browser::kDontPromptUser);
     ASSERT_EQ(printed.size(), 1);
@@ -276,6 +274,76 @@ TEST_F(PageAccessTest, LinksLeadToTheWebAndInsideTheCourseButNotToOtherFiles) {
     EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
     EXPECT_FALSE(follow("system").contains(QStringLiteral("root:")));
     EXPECT_FALSE(follow("secret").contains(QStringLiteral("SECRET")));
+}
+
+// A page saved with "Сохранить как..." names the files of its folder the way the rules of opened
+// pages read them: its pictures and its frames come back whole, also under a Cyrillic name.
+TEST_F(PageAccessTest, ASavedPageWithAFrameOpensAgainWhole) {
+    writeFile(programDir_ + "Info/pages/framed.html",
+              "<html><head><meta charset='windows-1251'></head><body><img src='lpt.png'>"
+              "<iframe id='frame' src='lpt.html'></iframe></body></html>");
+    openPage(programDir_ + "Info/pages/framed.html");
+    Browser* browser = window_->browser();
+    QSignalSpy saved(browser, &Browser::saveFinished);
+    const QString path = dir_.filePath(QStringLiteral("Сохранённая.html"));
+    dialogs_->files = {path};
+    dropDownItem(*window_, QStringLiteral("Сохранить как..."))->trigger();
+    ASSERT_TRUE(saved.wait(20000) || saved.size() == 1);
+    ASSERT_TRUE(saved.at(0).at(1).toBool());
+
+    openFromFile(path);
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(browser, QStringLiteral("document.images[0].naturalWidth")).toInt() == 40;
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return evaluate(browser, QStringLiteral("document.getElementById('frame').contentDocument"
+                                                ".body.innerText"))
+            .toString()
+            .contains(QStringLiteral("Параллельный порт"));
+    }));
+}
+
+// Leads of a local page to the web: its forms send nothing; an opened page follows only links
+// its file names, so that no address carries what it read.
+TEST_F(PageAccessTest, ALocalPageSendsNoFormAndAnOpenedPageLeadsOnlyWhereItsFileNames) {
+    const QByteArray web = "http://" + web_.address().toLatin1();
+    const QByteArray page = "<html><body><a id='link' href='" + web +
+                            "/web'>link</a>"
+                            "<form id='post' method='post' action='" +
+                            web +
+                            "/post'><input name='k' value='v'></form>"
+                            "<form id='get' action='" +
+                            web + "/get'><input name='k' value='v'></form></body></html>";
+    writeFile(programDir_ + "opened/page.html", page);
+    writeFile(programDir_ + "Info/pages/forms.html", page);
+    Browser* browser = window_->browser();
+    const auto lead = [&](const QString& script) {
+        QSignalSpy loaded(browser, &Browser::loadCompleted);
+        evaluate(browser, script);
+        loaded.wait(5000);
+        QTest::qWait(300);
+    };
+    const QString submitPost = QStringLiteral("document.getElementById('post').submit()");
+    const QString submitGet = QStringLiteral("document.getElementById('get').submit()");
+    const QString leadWithData = QStringLiteral("location.href = '%1/web?d=' + btoa('SECRET')")
+                                     .arg(QString::fromLatin1(web));
+
+    for (const QString& script : {submitPost, submitGet, leadWithData}) {
+        openFromFile(programDir_ + "opened/page.html");
+        lead(script);
+    }
+    for (const QString& script : {submitPost, submitGet}) {
+        openPage(programDir_ + "Info/pages/forms.html");
+        lead(script);
+    }
+    EXPECT_EQ(web_.connections, 0) << web_.requests.join(u' ').toStdString();
+
+    openFromFile(programDir_ + "opened/page.html");
+    evaluate(browser, QStringLiteral("window.name = 'SECRET'"));
+    lead(QStringLiteral("document.getElementById('link').click()"));
+    EXPECT_EQ(web_.requests.value(0).toStdString(), "/web");
+    // The web page does not get what the local page left in the window's name either.
+    EXPECT_EQ(evaluate(browser, QStringLiteral("window.name")).toString().toStdString(), "");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 namespace shell {
 
 // Must run before the QApplication exists. The engine's sandbox cannot start for root, so it is
-// switched off for root only; every other user keeps it.
+// switched off for root only; every other user keeps it. The engine's WebRTC sends no UDP.
 void prepareWebEngineProcess();
 
 // Must run once the QApplication exists and before the first page is made. On Linux the engine

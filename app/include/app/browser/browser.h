@@ -64,6 +64,9 @@ public:
     PagePrinter* printer() const { return printer_; }
     void setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs);
     QString currentAddress() const;
+    // The page the user's commands (reload, save, print) act on: the shown one, unless a page led
+    // the top page to an address the rules refused; then the last page they allowed.
+    QUrl commandAddress() const;
     // The text size of the five-step scale last set, 2 being normal.
     int textSizeLevel() const { return textSizeLevel_; }
 
@@ -76,6 +79,7 @@ Q_SIGNALS:
     void saveFinished(const QString& path, bool ok);
 
 private:
+    void load(const QUrl& url);
     void setTextSize(int level);
     void SaveAsDialog();
     void OpenFindBar();
@@ -87,6 +91,7 @@ private:
     FindBar* findBar_;
     PagePrinter* printer_;
     QMetaObject::Connection pendingFind_;
+    QUrl allowed_;
     int readyState_ = 0;
     int textSizeLevel_ = 2;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "app/logic/page_access.h"
 
 class QQuickWebEngineProfile;
 
-// Lets through only what a page of the viewer may load (logic::MayLoad). It works on a profile,
+// Lets through only what a page of the viewer may load (logic::PageAccess). It works on a profile,
 // of whatever kind of view shows the pages; one interceptor serves all pages of the profile.
 class PageAccessInterceptor final : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
@@ -21,9 +22,11 @@ public:
     void setCourseFolder(const QString& folder);
     // The user opened a page from this file: its folder is the page's own.
     void addOpenedFile(const QString& path);
+    // Whether a page led the top page to `url` and the rules refused it.
+    bool refusedLead(const QUrl& url) const;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
 private:
-    logic::PageFolders folders_;
+    logic::PageAccess access_;
 };

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPrinter>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,14 +16,17 @@ class PageCopy;
 // dialog and the print preview. The engine prints one job at a time, so jobs wait in a queue.
 // A job to a PDF file is written with the page's vector text; a job to a printer (and the
 // preview) draws the engine's PDF pages at 300 dpi onto the whole sheet, so that the margins
-// of the page setup hold. The engine prints the page copy of the shown page's address.
+// of the page setup hold. The engine prints the page copy of the address it is given: the one
+// the user's commands act on.
 class PagePrinter final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRasterResolution = 300;
     static constexpr double kDefaultMarginMillimetres = 15.0;
 
-    PagePrinter(BrowserView* view, PageCopy* copy, QObject* parent = nullptr);
+    using Address = std::function<QUrl()>;
+
+    PagePrinter(BrowserView* view, PageCopy* copy, Address address, QObject* parent = nullptr);
     ~PagePrinter() override;
 
     void setDialogs(std::unique_ptr<PrintDialogs> dialogs) { dialogs_ = std::move(dialogs); }
@@ -62,6 +66,7 @@ private:
 
     BrowserView* view_;
     PageCopy* copy_;
+    Address address_;
     std::unique_ptr<PrintDialogs> dialogs_;
     mutable std::unique_ptr<QPrinter> settings_;
     std::deque<std::unique_ptr<Job>> queue_;
