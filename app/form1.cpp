@@ -324,6 +324,8 @@ void TForm1::N9Click() {
 }
 
 void TForm1::leaveStand() {
+    // A student's own program may now take the ports.
+    Ports->ReleaseDevices();
     Browser_->setVisible(true);
     for (const StandPanelSlot& slot : standPanels_) slot.panel->hide();
 }

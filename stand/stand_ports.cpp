@@ -68,8 +68,13 @@ bool DropIfLost(Device*& device, std::unique_ptr<PortAccess>& backend, PortStatu
 
 std::string DescribeStatus(const PortStatus& status) {
     if (status.backend == Backend::kHardware) {
-        if (status.usb) return status.port + ": " + AdapterWords(status) + ", " + status.device;
-        return status.port + ": порт компьютера (" + status.device + ")";
+        if (!status.usb) return status.port + ": порт компьютера (" + status.device + ")";
+        const std::string line = status.port + ": " + AdapterWords(status) + ", " + status.device;
+        if (!IsCdcAcmName(status.device)) return line;
+        return line +
+               ". Это модем CDC-ACM: Linux всегда сообщает его линии CTS и DSR активными, поэтому "
+               "ЛР 4 «Линии DTR и RTS» и ЛР 5 «Режим \"Магнит\"» с ним не выполнить; для них нужен "
+               "адаптер USB – RS-232, который система называет ttyUSB";
     }
     const std::string simulated = status.port + ": имитация стенда с заглушкой";
     if (status.forced) {
@@ -105,6 +110,19 @@ void StandPorts::OpenDevices() {
     if (simulatedOnly_) return;
     OpenLpt();
     OpenCom();
+}
+
+void StandPorts::ReleaseDevices() {
+    if (lptDevice_) {
+        lptDevice_ = nullptr;
+        lpt_ = std::make_unique<SimulatedLpt>();
+        lptStatus_ = FreshStatus("LPT1", devices_.lpt, kLptDevice, false);
+    }
+    if (comDevice_) {
+        comDevice_ = nullptr;
+        com_ = std::make_unique<SimulatedCom>();
+        comStatus_ = FreshStatus("COM1", devices_.com, kComDevice, false);
+    }
 }
 
 void StandPorts::OpenLpt() {

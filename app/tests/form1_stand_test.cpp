@@ -30,7 +30,7 @@ protected:
             table.Append();
             table.SetField("abs_ind", std::to_string(index));
             table.SetField("teory_lev", "0");
-            table.SetField("teory", "Тема");
+            table.SetField("teory", "Тема " + std::to_string(index));
             table.SetField("Stend_Lev", "0");
             table.SetField("Stend", titles[index]);
             table.Post();
@@ -127,6 +127,16 @@ TEST_F(StandSectionTest, EachNodeOfThePanelTableShowsItsPanelAlone) {
         }
         EXPECT_FALSE(window_->browser()->isVisible());
     }
+}
+
+// «Введение» and «Последовательный порт COM1» share the index 1.
+TEST_F(StandSectionTest, AStandNodeShowsItsPanelAfterAPageOfTheSameIndex) {
+    select(1);
+    ASSERT_EQ(window_->pageState().shownIndex, 1);
+    enterStand();
+    select(1);
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "stand/port_access.h"
 
@@ -104,11 +105,20 @@ public:
     // Twenty reads: the three registers for the labels, then one per pin of kLptPinRows.
     LptReading Poll();
 
+    // The pins as the stand last read or wrote them: a poll and every write of the data and
+    // control registers, with no read of its own.
+    // None when the stand has read and written nothing since the last call.
+    std::optional<LptReading> TakeSeen();
+
 private:
     void InvertBit(int port, int mask);
+    void Write(int port, int value);
+    void Note(int port, int value);
 
     PortAccess& ports_;
     LptBoxes boxes_;
+    LptReading seen_;
+    bool seenFresh_ = false;
 };
 
 }  // namespace stand

@@ -54,8 +54,11 @@ public:
     ~StandPorts() override;
 
     // Opens each device not yet held (never when the simulated stand is forced); a device once
-    // open is kept until it stops answering.
+    // open is kept until it stops answering or is released.
     void OpenDevices();
+    // Closes the devices held, so that other programs may take them; the simulated stand serves
+    // their ports until the next OpenDevices.
+    void ReleaseDevices();
 
     const PortStatus& Lpt() const { return lptStatus_; }
     const PortStatus& Com() const { return comStatus_; }
