@@ -99,10 +99,11 @@ StandPorts::StandPorts(DeviceCalls& calls, bool simulatedOnly, StandDevices devi
     : calls_(calls),
       simulatedOnly_(simulatedOnly),
       devices_(std::move(devices)),
-      lpt_(std::make_unique<SimulatedLpt>()),
       com_(std::make_unique<SimulatedCom>()),
       lptStatus_(FreshStatus("LPT1", devices_.lpt, kLptDevice, simulatedOnly)),
-      comStatus_(FreshStatus("COM1", devices_.com, kComDevice, simulatedOnly)) {}
+      comStatus_(FreshStatus("COM1", devices_.com, kComDevice, simulatedOnly)) {
+    UseSimulatedLpt();
+}
 
 StandPorts::~StandPorts() = default;
 
@@ -115,7 +116,7 @@ void StandPorts::OpenDevices() {
 void StandPorts::ReleaseDevices() {
     if (lptDevice_) {
         lptDevice_ = nullptr;
-        lpt_ = std::make_unique<SimulatedLpt>();
+        UseSimulatedLpt();
         lptStatus_ = FreshStatus("LPT1", devices_.lpt, kLptDevice, false);
     }
     if (comDevice_) {
@@ -133,6 +134,7 @@ void StandPorts::OpenLpt() {
     lptStatus_.error = device->Open();
     if (lptStatus_.error != 0) return;
     lptDevice_ = device.get();
+    simulatedLpt_ = nullptr;
     lpt_ = std::move(device);
     lptStatus_.backend = Backend::kHardware;
 }
@@ -188,8 +190,21 @@ PortAccess& StandPorts::Route(int port) {
     throw ForeignPort(port);
 }
 
+void StandPorts::AttachToSimulatedLpt(LptPeripheral* peripheral) {
+    lptPeripheral_ = peripheral;
+    if (simulatedLpt_) simulatedLpt_->Attach(peripheral);
+}
+
+void StandPorts::UseSimulatedLpt() {
+    auto simulated = std::make_unique<SimulatedLpt>();
+    simulated->Attach(lptPeripheral_);
+    simulatedLpt_ = simulated.get();
+    lpt_ = std::move(simulated);
+}
+
 void StandPorts::DropLostDevices() {
     const bool lpt = DropIfLost<SimulatedLpt>(lptDevice_, lpt_, lptStatus_);
+    if (lpt) UseSimulatedLpt();
     const bool com = DropIfLost<SimulatedCom>(comDevice_, com_, comStatus_);
     if ((lpt || com) && changed_) changed_();
 }

@@ -7,17 +7,14 @@
 #include <QPainter>
 
 #include "stand/simulated_ports.h"
+#include "stand/tests/hand_clock.h"
 #include "stand/tests/recording_port.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-class HandClock final : public stand::Clock {
-public:
-    std::int64_t NowMs() override { return now; }
-    std::int64_t now = 0;
-};
+using stand::testing::HandClock;
 
 std::vector<LineChart::Row> ModemRows() {
     return {{"4  DTR", "DTR"}, {"7  RTS", "RTS"}, {"8  CTS", "CTS"}};
