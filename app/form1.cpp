@@ -81,7 +81,10 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The panels work on Ports, which goes before the window's children.
+    for (const StandPanelSlot& slot : standPanels_) delete slot.panel;
+}
 
 void TForm1::FormCreate() {
     // A step that fails is reported and the remaining steps are skipped.
