@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/browser/browser.h"
@@ -12,8 +13,10 @@
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/qstr.h"
+#include "stand/centronics.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
+#include "stand/ui/panel_printer.h"
 #include "stand/ui/stand_panels.h"
 
 namespace {
@@ -137,6 +140,29 @@ TEST_F(StandSectionTest, AStandNodeShowsItsPanelAfterAPageOfTheSameIndex) {
     select(1);
     EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+}
+
+TEST_F(StandSectionTest, ThePrinterNodePrintsOnTheSimulatedPrinterUntilTheSectionIsLeft) {
+    enterStand();
+    PanelPrinter* printer = window_->standPanel<PanelPrinter>();
+    select(2);
+    ASSERT_TRUE(printer->isVisible());
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus) & stand::kSelectBit,
+              stand::kSelectBit);
+    EXPECT_TRUE(printer->PortInfo->text().contains(QStringLiteral("подключён принтер")));
+
+    printer->PrintText->setText(QStringLiteral("Й"));
+    QTest::mouseClick(printer->PrintButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([printer] { return !printer->printing(); }, 10000));
+    EXPECT_EQ(printer->Paper->toPlainText(), QStringLiteral("Й"));
+    EXPECT_EQ(printer->PrintMessage->text(), QStringLiteral("Напечатано: принято байт: 1 из 1"));
+
+    // The loopback plug is back on LPT1 for the other panels.
+    select(0);
+    EXPECT_FALSE(printer->isVisible());
+    window_->standPorts().Out32(stand::kLptData, 0x01);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus), stand::LoopbackStatus(0x01));
+    EXPECT_TRUE(dialogs_->shown.empty());
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {

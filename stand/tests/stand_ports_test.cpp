@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "stand/simulated_ports.h"
 #include "stand/stand_entry.h"
 #include "stand/tests/fake_device_calls.h"
 
@@ -138,6 +139,30 @@ TEST_F(StandPortsTest, ReleasingKeepsTheRegistersOfTheSimulatedStand) {
     ports.Out32(kComModemControl, 0x03);
     ports.ReleaseDevices();
     EXPECT_EQ(ports.Inp32(kComModemControl), 0x03);
+}
+
+TEST_F(StandPortsTest, AnAttachedPeripheralServesTheSimulatedLptWheneverNoDeviceDoes) {
+    struct Fixed final : LptPeripheral {
+        int Status(int, int) override { return 0x5A; }
+        void ControlWritten(int, int) override { ++controls; }
+        int controls = 0;
+    } fixed;
+    calls.devices = {{"/dev/parport0", 3}};
+    calls.answers[PPRSTATUS] = 0x11;
+    StandPorts ports(calls, false);
+    ports.AttachToSimulatedLpt(&fixed);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5A);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x11);
+    ports.Out32(kLptControl, 0x0C);
+    EXPECT_EQ(fixed.controls, 0);
+    ports.ReleaseDevices();
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5A);
+    ports.Out32(kLptControl, 0x0D);
+    EXPECT_EQ(fixed.controls, 1);
+    ports.AttachToSimulatedLpt(nullptr);
+    ports.Out32(kLptData, 0x01);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x88);
 }
 
 TEST_F(StandPortsTest, AFailedDeviceIsTriedAgainOnTheNextEntry) {

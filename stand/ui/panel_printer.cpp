@@ -1,7 +1,6 @@
 #include "stand/ui/panel_printer.h"
 
 #include <QAccessible>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -152,19 +151,25 @@ QWidget* PanelPrinter::buildControls() {
     PhaseText->setObjectName(QStringLiteral("PhaseText"));
     PhaseText->setAccessibleName(QStringLiteral("Фаза обмена"));
 
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(textLabel, 0, 0);
-    grid->addWidget(PrintText, 0, 1);
-    grid->addWidget(PrintCodePage, 0, 2);
-    grid->addWidget(PrintButton, 0, 3);
-    grid->addWidget(StopButton, 0, 4);
-    grid->addWidget(StepMode, 1, 0, 1, 2);
-    grid->addWidget(StepData, 1, 2, 1, 2);
-    grid->addWidget(StepStrobe, 1, 4);
-    grid->addWidget(StatusLines, 2, 0, 1, 5);
-    grid->addWidget(PhaseText, 3, 0, 1, 5);
-    grid->setColumnStretch(5, 1);
+    auto* printRow = new QHBoxLayout;
+    printRow->addWidget(textLabel);
+    printRow->addWidget(PrintText);
+    printRow->addWidget(PrintCodePage);
+    printRow->addWidget(PrintButton);
+    printRow->addWidget(StopButton);
+    printRow->addStretch();
+    auto* stepRow = new QHBoxLayout;
+    stepRow->addWidget(StepMode);
+    stepRow->addSpacing(16);
+    stepRow->addWidget(StepData);
+    stepRow->addWidget(StepStrobe);
+    stepRow->addStretch();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(printRow);
+    layout->addLayout(stepRow);
+    layout->addWidget(StatusLines);
+    layout->addWidget(PhaseText);
     return box;
 }
 
