@@ -5,12 +5,6 @@
 #include "stand/centronics.h"
 
 namespace stand {
-namespace {
-
-// The status bits a loopback plug drives; bits 0..2 are not wired.
-constexpr int kWiredStatus = 0xF8;
-
-}  // namespace
 
 PrintJob::PrintJob(PortAccess& ports, Clock& clock, std::string bytes, HandshakeTiming timing)
     : ports_(ports),
@@ -73,7 +67,7 @@ void PrintJob::ReadStatus() {
     status_ = ports_.Inp32(kLptStatus);
     if (!dataOut_) return;
     ++comparedReads_;
-    if ((status_ & kWiredStatus) == LoopbackStatus(data_)) ++loopbackReads_;
+    if (EchoesData(status_, data_)) ++loopbackReads_;
 }
 
 void PrintJob::WriteData(int value) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stand/centronics.h"
+#include "stand/handshake_words.h"
 #include "stand/print_job.h"
 #include "stand/printer_text.h"
 #include "stand/simulated_ports.h"
@@ -176,6 +177,13 @@ TEST_F(PrinterTest, StoppingDuringTheStrobeRaisesStrobeAgain) {
     EXPECT_EQ(lpt.Inp32(kLptControl), kPrinterControl);
     job.Tick();
     EXPECT_EQ(job.Current(), Step::kStopped);
+}
+
+TEST(PrinterTextTest, TheStatusLinesAreNamedAsThePinsStand) {
+    EXPECT_EQ(DescribeStatusLines(0xD8),
+              "Регистр состояния 0xD8: BUSY = 0, ACK# = 1, PE = 0, SELECT = 1, ERROR# = 1");
+    EXPECT_EQ(DescribeStatusLines(0x27),
+              "Регистр состояния 0x27: BUSY = 1, ACK# = 0, PE = 1, SELECT = 0, ERROR# = 0");
 }
 
 TEST(PrinterTextTest, TextBecomesBytesOfTheCodePageOrIsRefusedInRussian) {

@@ -10,6 +10,7 @@
 #include "shell/error_box.h"
 #include "shell/qstr.h"
 #include "stand/centronics.h"
+#include "stand/handshake_words.h"
 #include "stand/printer_text.h"
 #include "stand/ui/stand_widgets.h"
 
@@ -20,8 +21,6 @@ constexpr int kTickMs = 50;
 constexpr int kStrobeRow = 8;
 constexpr int kBusyRow = 9;
 constexpr int kAckRow = 10;
-// Status bits a loopback plug drives.
-constexpr int kWiredStatus = 0xF8;
 
 std::vector<LineChart::Row> chartRows() {
     std::vector<LineChart::Row> rows;
@@ -34,38 +33,6 @@ std::vector<LineChart::Row> chartRows() {
     rows.push_back({QStringLiteral("10  ACK#"), QStringLiteral("ACK#")});
     return rows;
 }
-
-QString hex(int byte) {
-    return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
-}
-
-QString stepWords(stand::PrintJob::Step step) {
-    using Step = stand::PrintJob::Step;
-    switch (step) {
-        case Step::kWaitReady:
-            return QStringLiteral("Ждём, пока принтер будет готов (BUSY = 0)");
-        case Step::kData:
-            return QStringLiteral("Байт на линиях D0–D7, выдержка перед стробом");
-        case Step::kStrobe:
-            return QStringLiteral("STROBE# = 0: строб, принтер запоминает байт и поднимает BUSY");
-        case Step::kWaitAnswer:
-            return QStringLiteral("STROBE# = 1; ждём ответа принтера: импульс ACK# и BUSY = 0");
-        default:
-            return {};
-    }
-}
-
-QString statusWords(int status) {
-    if (stand::Busy(status)) return QStringLiteral("BUSY = 1: принтер занят");
-    if (stand::Acknowledging(status)) {
-        return QStringLiteral("ACK# = 0: принтер подтверждает приём байта");
-    }
-    return QStringLiteral("BUSY = 0, ACK# = 1: принтер готов принять байт");
-}
-
-const QString kLoopbackNote = QStringLiteral(
-    "Линии состояния повторяют линии данных (D0–D3 → SR3–SR6, D4 → BUSY): к LPT1 подключена "
-    "заглушка, а не принтер, и отвечать на строб некому.");
 
 }  // namespace
 
@@ -272,7 +239,8 @@ void PanelPrinter::StepDataClick() {
         dataSet_ = true;
         ports_.Out32(stand::kLptData, data_);
         const QString character = PrintText->text().left(1);
-        say(QStringLiteral("На D0–D7 выставлен байт %1 (\"%2\")").arg(hex(data_), character));
+        say(QStringLiteral("На D0–D7 выставлен байт %1 (\"%2\")")
+                .arg(shell::toQ(stand::HexByte(data_)), character));
         readStatus();
     });
 }
@@ -331,36 +299,9 @@ void PanelPrinter::readStatus() {
 }
 
 void PanelPrinter::finishJob() {
-    using Step = stand::PrintJob::Step;
     const std::unique_ptr<stand::PrintJob> job = std::move(job_);
     if (!StepMode->isChecked()) TimerPrinter->stop();
-    const QString taken =
-        QStringLiteral("принято байт: %1 из %2").arg(job->Taken()).arg(job->Size());
-    QString message;
-    switch (job->Current()) {
-        case Step::kDone:
-            message = QStringLiteral("Напечатано: %1").arg(taken);
-            break;
-        case Step::kStillBusy:
-            message = QStringLiteral(
-                          "Принтер не освободился за %1 с (BUSY = 1): он занят, "
-                          "выключен или не подключён; %2")
-                          .arg(stand::HandshakeTiming{}.timeoutMs / 1000)
-                          .arg(taken);
-            break;
-        case Step::kNoAnswer:
-            message = QStringLiteral(
-                          "Принтер не ответил на строб: ни BUSY, ни ACK# не дали "
-                          "ответа за %1 с; %2")
-                          .arg(stand::HandshakeTiming{}.timeoutMs / 1000)
-                          .arg(taken);
-            break;
-        default:
-            message = QStringLiteral("Печать остановлена: %1").arg(taken);
-            break;
-    }
-    if (job->LoopbackSeen() && job->Current() != Step::kDone) message += u' ' + kLoopbackNote;
-    say(message);
+    say(shell::toQ(stand::DescribeOutcome(*job)));
     PhaseText->clear();
 }
 
@@ -376,28 +317,19 @@ void PanelPrinter::record() {
 
 void PanelPrinter::showStatus() {
     if (status_ < 0) return;
-    const auto bit = [this](int mask) { return (status_ & mask) ? 1 : 0; };
-    const QString lines = QStringLiteral(
-                              "Регистр состояния %1: BUSY = %2, ACK# = %3, PE = %4, SELECT = %5, "
-                              "ERROR# = %6")
-                              .arg(hex(status_))
-                              .arg(stand::Busy(status_) ? 1 : 0)
-                              .arg(bit(stand::kAckBit))
-                              .arg(bit(stand::kPaperEndBit))
-                              .arg(bit(stand::kSelectBit))
-                              .arg(bit(stand::kNoErrorBit));
+    const QString lines = shell::toQ(stand::DescribeStatusLines(status_));
     if (lines != StatusLines->text()) {
         StatusLines->setText(lines);
         StatusLines->setAccessibleName(lines);
     }
-    QString phase = job_ ? stepWords(job_->Current()) : statusWords(status_);
-    if (!job_ && dataSet_ && !simulated() &&
-        (status_ & kWiredStatus) == stand::LoopbackStatus(data_)) {
-        phase += QStringLiteral(". ") + kLoopbackNote;
+    std::string phase =
+        job_ ? stand::DescribeStep(job_->Current()) : stand::DescribeReadiness(status_);
+    if (!job_ && dataSet_ && !simulated() && stand::EchoesData(status_, data_)) {
+        phase += std::string(". ") + stand::kLoopbackNote;
     }
-    if (phase != PhaseText->text()) {
-        PhaseText->setText(phase);
-        PhaseText->setAccessibleDescription(phase);
+    if (const QString text = shell::toQ(phase); text != PhaseText->text()) {
+        PhaseText->setText(text);
+        PhaseText->setAccessibleDescription(text);
     }
 }
 

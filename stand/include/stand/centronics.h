@@ -25,4 +25,10 @@ inline constexpr int LoopbackStatus(int data) {
     return ((data & 0x0F) << 3) | ((data & 0x10) ? 0 : kNotBusyBit);
 }
 
+// Whether a status read is what the loopback plug gives for the data lines (bits 3..7 alone are
+// wired).
+inline constexpr bool EchoesData(int status, int data) {
+    return (status & 0xF8) == LoopbackStatus(data);
+}
+
 }  // namespace stand
