@@ -104,16 +104,16 @@ TEST_F(PrinterTest, ThePrintJobRunsEveryStepOfTheHandshakePerByte) {
     EXPECT_EQ(printer.Paper(), "Hi");
     EXPECT_EQ(job.Taken(), 2u);
     EXPECT_FALSE(job.LoopbackSeen());
-    // Strobe at 250 ms for 250 ms; the printer takes the byte 400 ms after it and acknowledges
-    // for 400 ms: ready again at 1300 ms.
+    // Strobe at 300 ms for 300 ms; the printer takes the byte 400 ms after it and acknowledges
+    // for 400 ms: ready again at 1400 ms.
     const std::vector<std::pair<std::int64_t, Step>> expected{
-        {0, Step::kData},          {250, Step::kStrobe}, {500, Step::kWaitAnswer},
-        {1300, Step::kWaitReady},  {1310, Step::kData},  {1560, Step::kStrobe},
-        {1810, Step::kWaitAnswer}, {2610, Step::kDone},
+        {0, Step::kData},          {300, Step::kStrobe}, {600, Step::kWaitAnswer},
+        {1400, Step::kWaitReady},  {1410, Step::kData},  {1710, Step::kStrobe},
+        {2010, Step::kWaitAnswer}, {2810, Step::kDone},
     };
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(controls, (std::vector<std::pair<std::int64_t, int>>{
-                            {250, 0x0D}, {500, 0x0C}, {1560, 0x0D}, {1810, 0x0C}}));
+                            {300, 0x0D}, {600, 0x0C}, {1710, 0x0D}, {2010, 0x0C}}));
 }
 
 TEST(PrintJobTest, EachTickReadsTheStatusOnceAndTheJobNeverReadsDataOrControl) {

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Often enough to see every phase of the slow handshake; one status read a tick.
-constexpr int kTickMs = 50;
+// As often as the other panels poll, and often enough to see every phase of the slow handshake;
+// one status read a tick.
+constexpr int kTickMs = 100;
 constexpr int kStrobeRow = 8;
 constexpr int kBusyRow = 9;
 constexpr int kAckRow = 10;

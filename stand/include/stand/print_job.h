@@ -11,8 +11,8 @@ namespace stand {
 
 // How long the host holds each step of the handshake: slowly enough to follow it by eye.
 struct HandshakeTiming {
-    std::int64_t setupMs = 250;     // data on D0..D7 before the strobe
-    std::int64_t strobeMs = 250;    // STROBE# held low
+    std::int64_t setupMs = 300;     // data on D0..D7 before the strobe
+    std::int64_t strobeMs = 300;    // STROBE# held low
     std::int64_t timeoutMs = 3000;  // the longest wait for BUSY to drop or for an answer
 };
 
