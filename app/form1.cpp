@@ -292,7 +292,8 @@ void TForm1::createCentralArea() {
     Browser_->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser_, 0, 0);
     Ports = std::make_unique<stand::StandPorts>(
-        stand::SystemDeviceCalls(), options_.forceSimulatedStand,
+        options_.deviceCalls ? *options_.deviceCalls : stand::SystemDeviceCalls(),
+        options_.forceSimulatedStand,
         stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
     for (const stand::ui::PanelEntry& entry : stand::ui::StandPanels()) {
         stand::ui::StandPanel* panel = entry.make(*Ports, viewArea);

@@ -14,6 +14,7 @@
 #include "course/table.h"
 #include "shell/qstr.h"
 #include "stand/centronics.h"
+#include "stand/tests/fake_device_calls.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 #include "stand/ui/panel_printer.h"
@@ -163,6 +164,32 @@ TEST_F(StandSectionTest, ThePrinterNodePrintsOnTheSimulatedPrinterUntilTheSectio
     window_->standPorts().Out32(stand::kLptData, 0x01);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus), stand::LoopbackStatus(0x01));
     EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+// A student's own program may take the ports while another section is shown.
+TEST_F(StandSectionTest, LeavingTheSectionReleasesThePortDevicesAndEnteringTakesThemAgain) {
+    stand::testing::FakeDeviceCalls calls;
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    MainWindowOptions options{folder_.path(), false, {}, {}};
+    options.deviceCalls = &calls;
+    openWindow(std::move(options));
+    const auto count = [&calls](const char* name) { return calls.Named(name).size(); };
+
+    enterStand();
+    EXPECT_EQ(count("open"), 2u);
+    EXPECT_EQ(window_->standPorts().Lpt().backend, stand::Backend::kHardware);
+    EXPECT_EQ(count("close"), 0u);
+    menuAction(QStringLiteral("Теоретический материал"))->trigger();
+    EXPECT_EQ(count("close"), 2u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kSimulated);
+    menuAction(QStringLiteral("Тестирование"))->trigger();  // no test window here: only leaves
+    EXPECT_EQ(count("close"), 2u);
+
+    enterStand();
+    EXPECT_EQ(count("open"), 4u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kHardware);
+    menuAction(QStringLiteral("Тестирование"))->trigger();
+    EXPECT_EQ(count("close"), 4u);
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {
