@@ -37,8 +37,7 @@ ComReading ComStand::Poll() {
         const int value = ports_.Inp32(row.port);
         reading.pinsOn[i] = row.mask == 0 ? value != 0 : (value & row.mask) != 0;
     }
-    seen_ = reading;
-    seenFresh_ = true;
+    seen_.Change() = reading;
     return reading;
 }
 
@@ -53,20 +52,14 @@ int ComStand::Read(int port) {
     return value;
 }
 
-std::optional<ComReading> ComStand::TakeSeen() {
-    if (!seenFresh_) return std::nullopt;
-    seenFresh_ = false;
-    return seen_;
-}
-
 void ComStand::Note(int port, int value) {
-    seenFresh_ = true;
-    if (port == kComModemControl) seen_.modemControl = value;
-    if (port == kComModemStatus) seen_.modemStatus = value;
+    ComReading& seen = seen_.Change();
+    if (port == kComModemControl) seen.modemControl = value;
+    if (port == kComModemStatus) seen.modemStatus = value;
     for (std::size_t i = 0; i < kComPinRows.size(); ++i) {
         const ComPinRow& row = kComPinRows[i];
         if (row.port == port) {
-            seen_.pinsOn[i] = row.mask == 0 ? value != 0 : (value & row.mask) != 0;
+            seen.pinsOn[i] = row.mask == 0 ? value != 0 : (value & row.mask) != 0;
         }
     }
 }

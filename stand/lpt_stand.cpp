@@ -42,8 +42,7 @@ LptReading LptStand::Poll() {
     for (std::size_t i = 0; i < kLptPinRows.size(); ++i) {
         reading.pinsOn[i] = (ports_.Inp32(kLptPinRows[i].port) & kLptPinRows[i].mask) != 0;
     }
-    seen_ = reading;
-    seenFresh_ = true;
+    seen_.Change() = reading;
     return reading;
 }
 
@@ -54,18 +53,12 @@ void LptStand::Write(int port, int value) {
     Note(port, value);
 }
 
-std::optional<LptReading> LptStand::TakeSeen() {
-    if (!seenFresh_) return std::nullopt;
-    seenFresh_ = false;
-    return seen_;
-}
-
 void LptStand::Note(int port, int value) {
-    seenFresh_ = true;
-    if (port == kLptData) seen_.data = value;
-    if (port == kLptControl) seen_.control = value;
+    LptReading& seen = seen_.Change();
+    if (port == kLptData) seen.data = value;
+    if (port == kLptControl) seen.control = value;
     for (std::size_t i = 0; i < kLptPinRows.size(); ++i) {
-        if (kLptPinRows[i].port == port) seen_.pinsOn[i] = (value & kLptPinRows[i].mask) != 0;
+        if (kLptPinRows[i].port == port) seen.pinsOn[i] = (value & kLptPinRows[i].mask) != 0;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "stand/port_access.h"
+#include "stand/seen_lines.h"
 
 namespace stand {
 
@@ -95,7 +96,7 @@ public:
     // The pins as the stand last read or wrote them: a poll, the magnet's read of the modem
     // status and every write of the modem control register, with no read of its own.
     // None when the stand has read and written nothing since the last call.
-    std::optional<ComReading> TakeSeen();
+    std::optional<ComReading> TakeSeen() { return seen_.Take(); }
 
 private:
     void Write(int port, int value);
@@ -104,8 +105,7 @@ private:
 
     PortAccess& ports_;
     ComBoxes boxes_;
-    ComReading seen_;
-    bool seenFresh_ = false;
+    SeenLines<ComReading> seen_;
 };
 
 }  // namespace stand

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "stand/port_access.h"
+#include "stand/seen_lines.h"
 
 namespace stand {
 
@@ -108,7 +109,7 @@ public:
     // The pins as the stand last read or wrote them: a poll and every write of the data and
     // control registers, with no read of its own.
     // None when the stand has read and written nothing since the last call.
-    std::optional<LptReading> TakeSeen();
+    std::optional<LptReading> TakeSeen() { return seen_.Take(); }
 
 private:
     void InvertBit(int port, int mask);
@@ -117,8 +118,7 @@ private:
 
     PortAccess& ports_;
     LptBoxes boxes_;
-    LptReading seen_;
-    bool seenFresh_ = false;
+    SeenLines<LptReading> seen_;
 };
 
 }  // namespace stand
