@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/browser/browser.h"
@@ -12,29 +13,37 @@
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/qstr.h"
+#include "stand/centronics.h"
+#include "stand/tests/fake_device_calls.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
+#include "stand/ui/panel_printer.h"
+#include "stand/ui/stand_panels.h"
 
 namespace {
 
-// A program folder whose course table has a stand section of three nodes, on the simulated stand.
+// A program folder whose course table has a stand section of five nodes, on the simulated stand;
+// the last has no panel.
 class StandSectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         course::Table table;
         table.Open(folder_.tablePath());
-        const char* titles[] = {"Стенд LPT", "Стенд COM", "Описание стенда"};
-        for (int index = 0; index < 3; ++index) {
+        const char* titles[] = {"Стенд LPT", "Стенд COM", "Стенд 2", "Стенд 3", "Описание стенда"};
+        for (int index = 0; index < kNodes; ++index) {
             table.Append();
             table.SetField("abs_ind", std::to_string(index));
             table.SetField("teory_lev", "0");
-            table.SetField("teory", "Тема");
+            table.SetField("teory", "Тема " + std::to_string(index));
             table.SetField("Stend_Lev", "0");
             table.SetField("Stend", titles[index]);
             table.Post();
         }
         openWindow(MainWindowOptions{folder_.path(), true, {}, {}});
     }
+
+    static constexpr int kNodes = 5;
+    static constexpr int kNodeWithoutPanel = 4;
 
     void openWindow(MainWindowOptions options) {
         window_ = std::make_unique<TForm1>(std::move(options));
@@ -65,18 +74,18 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
 
     enterStand();
 
-    EXPECT_TRUE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_FALSE(window_->browser()->isVisible());
     EXPECT_EQ(window_->pageState().currentSection, "Stend");
-    ASSERT_EQ(window_->treeView()->topLevelItemCount(), 3);
+    ASSERT_EQ(window_->treeView()->topLevelItemCount(), kNodes);
     EXPECT_EQ(window_->treeView()->topLevelItem(1)->text(0), QStringLiteral("Стенд COM"));
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptControl), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kComData), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kComModemControl), 0x03);
-    EXPECT_TRUE(window_->panelLPT()->PortInfo->text().contains("--simulated-stand"));
-    EXPECT_TRUE(window_->panelCOM()->PortInfo->text().startsWith("COM1: "));
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->PortInfo->text().contains("--simulated-stand"));
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->PortInfo->text().startsWith("COM1: "));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
@@ -90,9 +99,9 @@ TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
     ASSERT_EQ(parsed.error, "");
     openWindow(MainWindowOptionsFrom(parsed.line, folder_.path()));
     enterStand();
-    EXPECT_EQ(window_->panelCOM()->PortInfo->text(),
+    EXPECT_EQ(window_->standPanel<PanelCOM>()->PortInfo->text(),
               QStringLiteral("COM1: имитация стенда с заглушкой (устройства %1 нет)").arg(com));
-    EXPECT_EQ(window_->panelLPT()->PortInfo->text(),
+    EXPECT_EQ(window_->standPanel<PanelLPT>()->PortInfo->text(),
               QStringLiteral("LPT1: имитация стенда с заглушкой (устройства %1 нет)").arg(lpt));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
@@ -100,33 +109,107 @@ TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
 TEST_F(StandSectionTest, NodesZeroAndOneSwitchThePanels) {
     enterStand();
     select(1);
-    EXPECT_FALSE(window_->panelLPT()->isVisible());
-    EXPECT_TRUE(window_->panelCOM()->isVisible());
-    select(2);
-    EXPECT_TRUE(window_->panelCOM()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
+    select(kNodeWithoutPanel);
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
     select(0);
-    EXPECT_TRUE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
+}
+
+TEST_F(StandSectionTest, EachNodeOfThePanelTableShowsItsPanelAlone) {
+    const std::vector<QWidget*> panels = window_->standPanels();
+    const std::span<const stand::ui::PanelEntry> table = stand::ui::StandPanels();
+    ASSERT_EQ(panels.size(), table.size());
+    enterStand();
+    for (std::size_t shown = table.size(); shown-- > 0;) {
+        ASSERT_LT(table[shown].node, kNodeWithoutPanel);
+        select(table[shown].node);
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            EXPECT_EQ(panels[i]->isVisible(), i == shown) << panels[i]->objectName().toStdString();
+        }
+        EXPECT_FALSE(window_->browser()->isVisible());
+    }
+}
+
+// «Введение» and «Последовательный порт COM1» share the index 1.
+TEST_F(StandSectionTest, AStandNodeShowsItsPanelAfterAPageOfTheSameIndex) {
+    select(1);
+    ASSERT_EQ(window_->pageState().shownIndex, 1);
+    enterStand();
+    select(1);
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+}
+
+TEST_F(StandSectionTest, ThePrinterNodePrintsOnTheSimulatedPrinterUntilTheSectionIsLeft) {
+    enterStand();
+    PanelPrinter* printer = window_->standPanel<PanelPrinter>();
+    select(2);
+    ASSERT_TRUE(printer->isVisible());
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus) & stand::kSelectBit,
+              stand::kSelectBit);
+    EXPECT_TRUE(printer->PortInfo->text().contains(QStringLiteral("подключён принтер")));
+
+    printer->PrintText->setText(QStringLiteral("Й"));
+    QTest::mouseClick(printer->PrintButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([printer] { return !printer->printing(); }, 10000));
+    EXPECT_EQ(printer->Paper->toPlainText(), QStringLiteral("Й"));
+    EXPECT_EQ(printer->PrintMessage->text(), QStringLiteral("Напечатано: принято байт: 1 из 1"));
+
+    // The loopback plug is back on LPT1 for the other panels.
+    select(0);
+    EXPECT_FALSE(printer->isVisible());
+    window_->standPorts().Out32(stand::kLptData, 0x01);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus), stand::LoopbackStatus(0x01));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+// A student's own program may take the ports while another section is shown.
+TEST_F(StandSectionTest, LeavingTheSectionReleasesThePortDevicesAndEnteringTakesThemAgain) {
+    stand::testing::FakeDeviceCalls calls;
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    MainWindowOptions options{folder_.path(), false, {}, {}};
+    options.deviceCalls = &calls;
+    openWindow(std::move(options));
+    const auto count = [&calls](const char* name) { return calls.Named(name).size(); };
+
+    enterStand();
+    EXPECT_EQ(count("open"), 2u);
+    EXPECT_EQ(window_->standPorts().Lpt().backend, stand::Backend::kHardware);
+    EXPECT_EQ(count("close"), 0u);
+    menuAction(QStringLiteral("Теоретический материал"))->trigger();
+    EXPECT_EQ(count("close"), 2u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kSimulated);
+    menuAction(QStringLiteral("Тестирование"))->trigger();  // no test window here: only leaves
+    EXPECT_EQ(count("close"), 2u);
+
+    enterStand();
+    EXPECT_EQ(count("open"), 4u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kHardware);
+    menuAction(QStringLiteral("Тестирование"))->trigger();
+    EXPECT_EQ(count("close"), 4u);
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {
     enterStand();
-    window_->panelLPT()->sCheckBox3->click();
-    window_->panelLPT()->CheckLPTStatus->click();
-    window_->panelCOM()->CheckMagnit->click();
+    window_->standPanel<PanelLPT>()->sCheckBox3->click();
+    window_->standPanel<PanelLPT>()->CheckLPTStatus->click();
+    window_->standPanel<PanelCOM>()->CheckMagnit->click();
 
     menuAction(QStringLiteral("Теоретический материал"))->trigger();
-    EXPECT_FALSE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_TRUE(window_->browser()->isVisible());
-    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
-    EXPECT_TRUE(window_->panelCOM()->Timer3->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->Timer1->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->Timer3->isActive());
 
     enterStand();
-    EXPECT_TRUE(window_->panelLPT()->sCheckBox3->isChecked());
-    EXPECT_TRUE(window_->panelLPT()->sCheckBox1->isChecked());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->sCheckBox3->isChecked());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->sCheckBox1->isChecked());
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
-    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->Timer1->isActive());
 }
 
 }  // namespace

@@ -167,6 +167,19 @@ TEST(PanelComSimulatedTest, MagnetTicksAlternateDtrAndRts) {
     }
 }
 
+TEST(PanelComAdapterTest, ACdcAcmAdapterIsToldAtTheFootWithTheLabsItCannotServe) {
+    stand::testing::FakeDeviceCalls calls;
+    calls.devices = {{"/dev/ttyACM0", 7}};
+    calls.folders["/dev"] = {"ttyACM0"};
+    stand::StandPorts ports(calls, false);
+    PanelCOM panel(ports);
+    stand::EnterStand(ports);
+    panel.showPorts(ports);
+    EXPECT_TRUE(panel.PortInfo->text().startsWith("COM1: USB-адаптер, /dev/ttyACM0. "));
+    EXPECT_TRUE(panel.PortInfo->text().contains("CTS и DSR активными"));
+    EXPECT_TRUE(panel.PortInfo->text().contains("ЛР 4 «Линии DTR и RTS» и ЛР 5"));
+}
+
 TEST(PanelComAdapterTest, APulledOutAdapterIsToldAtTheFootWithoutAnErrorBox) {
     shell::testing::ScriptedDialogsGuard dialogs;
     stand::testing::FakeDeviceCalls calls;

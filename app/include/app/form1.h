@@ -17,8 +17,9 @@
 
 class Browser;
 class ExternalBrowser;
-class PanelCOM;
-class PanelLPT;
+namespace stand::ui {
+class StandPanel;
+}
 class QAction;
 class QMenu;
 class QSplitter;
@@ -43,6 +44,9 @@ struct MainWindowOptions {
     // The devices behind COM1 and LPT1 for this run; empty for the automatic choice.
     QString comDevice;
     QString lptDevice;
+    // The system calls that reach the port devices; the machine's own when null (tests put a
+    // fake here).
+    stand::DeviceCalls* deviceCalls = nullptr;
 };
 
 // The other windows the main window shows modally.
@@ -77,8 +81,13 @@ public:
     const course::PageState& pageState() const { return page_; }
     // The course folder, Info/ in the program's folder.
     std::filesystem::path courseFolder() const;
-    ::PanelLPT* panelLPT() const { return PanelLPT; }
-    ::PanelCOM* panelCOM() const { return PanelCOM; }
+    // The stand section's panels, in the order of their table.
+    std::vector<QWidget*> standPanels() const;
+    // The stand panel of a class, such as PanelLPT.
+    template <class Panel>
+    Panel* standPanel() const {
+        return findChild<Panel*>();
+    }
     stand::StandPorts& standPorts() { return *Ports; }
 
     // Fills the contents tree for a section key.
@@ -158,7 +167,13 @@ private:
     void AppDeactivate();
     void bindTree();
 
-    void ShowStandPanel(course::StandPanel panel) override;
+    // The stand section left: the page viewer takes the panels' place again.
+    void leaveStand();
+    void showPortsOnPanels();
+    // Shows one stand panel and hides the others.
+    void showStandPanel(const QWidget* shown);
+
+    void ShowStandNode(int node) override;
     void OpenAddress(const std::string& address) override;
 
     MainWindowOptions options_;
@@ -183,8 +198,11 @@ private:
     QSplitter* Splitter1 = nullptr;
     Browser* Browser_ = nullptr;
     std::unique_ptr<stand::StandPorts> Ports;
-    ::PanelLPT* PanelLPT = nullptr;
-    ::PanelCOM* PanelCOM = nullptr;
+    struct StandPanelSlot {
+        int node;
+        stand::ui::StandPanel* panel;
+    };
+    std::vector<StandPanelSlot> standPanels_;
     QStatusBar* sStatusBar1 = nullptr;
 
     QAction* N5 = nullptr;

@@ -18,7 +18,7 @@ public:
 Clock& SteadyClock();
 
 // The states of up to 32 lines over the last seconds, as a logic analyser keeps them: a ring of
-// the moments at which some line changed. Only what the poll read is recorded.
+// the moments at which some line changed. Only what the program read or wrote is recorded.
 class LineTimeline {
 public:
     static constexpr std::int64_t kWindowMs = 10000;
