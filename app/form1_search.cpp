@@ -80,8 +80,7 @@ void TForm1::OpenFoundPage(const search::SearchResult& result) {
         showContentSection(result.section);
     } else {
         Browser_->setVisible(true);
-        PanelLPT->hide();
-        PanelCOM->hide();
+        showStandPanel(nullptr);
     }
     const int opened = addressesOpened_;
     if (node) {
