@@ -14,6 +14,7 @@
 #include "admin/ui/question_box.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
+#include "shell/menu_bar_keys.h"
 #include "shell/qstr.h"
 
 namespace {
@@ -183,7 +184,31 @@ QString TForm7::pictureFilter() { return admin::ui::pictureDialogFilter(); }
 
 void TForm7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
+    if (event->spontaneous()) return;
+    FormActivate();
+    // The focus is given once the window is active and the window system done with showing it.
+    focusPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (focusPending_ && isActiveWindow()) focusFirstControl();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm7::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusPending_)
+        focusFirstControl();
+}
+
+void TForm7::focusFirstControl() {
+    focusPending_ = false;
+    // With no file every field is off: the menu bar holds all there is to do.
+    if (Memo1->isEnabled())
+        Memo1->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        shell::enterMenuBar(this);
 }
 
 void TForm7::keyPressEvent(QKeyEvent* event) {
@@ -226,6 +251,7 @@ void TForm7::N3Click() {
 }
 void TForm7::N4Click() {
     run([this] { editor_.Close(); });
+    focusFirstControl();
 }
 void TForm7::N5Click() {
     run([this] { editor_.Save(); });
