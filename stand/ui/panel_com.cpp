@@ -74,6 +74,7 @@ QWidget* PanelCOM::buildLineBoxes() {
     for (std::size_t i = 0; i < kLineMembers.size(); ++i) {
         QCheckBox* box = stand::ui::lineBox(shell::toQ(stand::kComLines[i].caption),
                                             QStringLiteral("sCheckBox%1").arg(i + 16), column);
+        box->setAccessibleName(shell::toQ(stand::kComLines[i].spokenName));
         this->*kLineMembers[i] = box;
         layout->addWidget(box);
         if (i != stand::kComDtrLine && i != stand::kComRtsLine) {
