@@ -149,8 +149,8 @@ TEST_F(Form4Test, TabLeavesTheGridAndReachesEveryButton) {
     const auto back = shell::testing::walkWithTab(grid(), true);
     EXPECT_TRUE(forward.cameBack);
     EXPECT_TRUE(back.cameBack);
-    EXPECT_EQ(forward.faults + back.faults, QStringList());
-    EXPECT_EQ(shell::testing::unreachedStops(grid(), forward, back), QStringList());
+    EXPECT_EQ((forward.faults + back.faults).join(u'\n').toStdString(), "");
+    EXPECT_EQ(shell::testing::unreachedStops(grid(), forward, back).join(u'\n').toStdString(), "");
     EXPECT_TRUE(forward.stops.contains(form_->packButton()));
     EXPECT_EQ(forward.stops.first(), navigatorButton(RecordNavigator::Next))
         << "the first enabled record button";
@@ -212,7 +212,9 @@ TEST_P(Form4EscapeTest, AsksToSaveAChangedRecord) {
     EXPECT_EQ(dialogs_->texts("askSave"), QStringList{"Сохранить изменения в записи?"});
     EXPECT_EQ(form_->isVisible(), !GetParam().closed);
     EXPECT_EQ(fileTitles()[1], GetParam().inFile);
-    if (!GetParam().closed) EXPECT_EQ(cell(1, kTeory), QStringLiteral("изменено"));
+    if (!GetParam().closed) {
+        EXPECT_EQ(cell(1, kTeory), QStringLiteral("изменено"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

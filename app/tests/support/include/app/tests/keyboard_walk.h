@@ -54,7 +54,8 @@ inline TabWalk walkWithTab(QWidget* start, bool backwards = false) {
     TabWalk walk;
     start->setFocus(Qt::TabFocusReason);
     QWidget* window = start->window();
-    const qsizetype limit = 2 * tabStops(window).size() + 2;
+    const qsizetype stops = tabStops(window).size();
+    const qsizetype limit = 2 * stops + 2;
     for (qsizetype key = 0; key < limit; ++key) {
         QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : window;
         QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
@@ -70,6 +71,11 @@ inline TabWalk walkWithTab(QWidget* start, bool backwards = false) {
             walk.faults << describeWidget(now) + QStringLiteral(" is not told as focused");
         else if (node->text(QAccessible::Name).trimmed().isEmpty())
             walk.faults << describeWidget(now) + QStringLiteral(" has no name");
+        // A control that is not the window's only one must give the focus up.
+        if (now == from && stops > 1) {
+            walk.faults << describeWidget(now) + QStringLiteral(" keeps the focus");
+            break;
+        }
         if (now == start) {
             walk.cameBack = true;
             break;
