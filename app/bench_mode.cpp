@@ -10,13 +10,14 @@
 #include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
 #include "app/form1.h"
+#include "shell/mnemonic.h"
 #include "stand/ui/panel_com.h"
 
 namespace {
 
 void runStand(TForm1& window) {
     for (QAction* item : window.mainMenu()->actions())
-        if (item->text() == QStringLiteral("Лабораторный стенд")) item->trigger();
+        if (shell::shownText(item->text()) == QStringLiteral("Лабораторный стенд")) item->trigger();
     QTreeWidgetItemIterator node(window.treeView());
     if (*node) ++node;
     if (*node) window.treeView()->setCurrentItem(*node);

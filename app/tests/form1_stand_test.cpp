@@ -11,6 +11,7 @@
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/mnemonic.h"
 #include "shell/qstr.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
@@ -43,7 +44,7 @@ protected:
 
     QAction* menuAction(const QString& caption) const {
         for (QAction* action : window_->mainMenu()->actions()) {
-            if (action->text() == caption) return action;
+            if (shell::shownText(action->text()) == caption) return action;
         }
         return nullptr;
     }
