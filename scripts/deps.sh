@@ -8,6 +8,8 @@
 #               accessibility bus launcher (the course pages' accessible tree)
 #   robustness  and the sanitizer and fuzz builds (clang)
 #   bench       and the benchmarks that run the program under Xvfb with a window manager
+#   orca        and the screen-reader set of orca/ (Orca and speech-dispatcher under Xvfb, keys
+#               sent with xdotool)
 # apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +29,7 @@ test=(
 )
 robustness=(clang-14 libclang-rt-14-dev)
 bench=(xvfb openbox)
+orca=(xvfb openbox xdotool orca speech-dispatcher python3-pyatspi)
 
 case ${1:-} in
   run) packages=("${run[@]}") ;;
@@ -34,8 +37,9 @@ case ${1:-} in
   test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
   robustness) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${robustness[@]}") ;;
   bench) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${bench[@]}") ;;
+  orca) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${orca[@]}") ;;
   *)
-    echo "Использование: scripts/deps.sh run|package|test|robustness|bench" >&2
+    echo "Использование: scripts/deps.sh run|package|test|robustness|bench|orca" >&2
     exit 2
     ;;
 esac

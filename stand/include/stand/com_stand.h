@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "stand/port_access.h"
 
@@ -89,10 +90,12 @@ public:
     const ComBoxes& Boxes() const { return boxes_; }
 
     // The DTR and RTS boxes invert their bit of the modem control register on every click and
-    // check the master; the other boxes only take their mark.
-    void LineClicked(std::size_t line, bool checked);
-    // Unchecking the master zeroes the modem control register and clears every line box.
-    void DataMasterClicked(bool checked);
+    // check the master; the other boxes only take their mark. Returns the value written to the
+    // modem control register, where one was.
+    std::optional<int> LineClicked(std::size_t line, bool checked);
+    // Unchecking the master zeroes the modem control register (returns 0) and clears every line
+    // box.
+    std::optional<int> DataMasterClicked(bool checked);
     void StatusClicked(bool checked) { boxes_.status = checked; }
     // Switching the magnet off drops DTR and RTS; the line boxes keep their marks.
     void MagnetClicked(bool checked);

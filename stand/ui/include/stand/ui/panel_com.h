@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "stand/com_stand.h"
 #include "stand/port_access.h"
@@ -66,6 +67,7 @@ private:
     QCheckBox* line(std::size_t index) const;
     void lineClick(std::size_t index);
     void run(const std::function<void()>& work);
+    void runAndAnnounce(QCheckBox* box, const std::function<std::optional<int>()>& work);
 
     stand::ComStand stand_;
 };

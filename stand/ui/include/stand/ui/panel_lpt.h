@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "stand/lpt_stand.h"
 #include "stand/port_access.h"
@@ -79,6 +80,8 @@ private:
     void dataLineClick(std::size_t line);
     void controlLineClick(std::size_t line);
     void run(const std::function<void()>& work);
+    void runAndAnnounce(QCheckBox* box, const QString& registerName,
+                        const std::function<std::optional<int>()>& work);
 
     QCheckBox* dataLine(std::size_t line) const;
     QCheckBox* controlLine(std::size_t line) const;
