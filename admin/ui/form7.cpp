@@ -281,8 +281,6 @@ void TForm7::applyElements() {
     BitBtn4->setEnabled(e.add);
     BitBtn5->setEnabled(e.picture);
     Label1->setText(shell::toQ(e.number));
-    if (focusQuestionBox_) Memo1->setFocus();
-    focusQuestionBox_ = false;
 }
 
 admin::QuestionFields TForm7::readFields() const {
@@ -333,11 +331,17 @@ std::string TForm7::ChoosePicture() {
         shell::dialogs().openFile(this, QStringLiteral("Выбор картинки"), pictureFilter()));
 }
 
+// A field keeps a text it already holds: each change is an event a screen reader takes as a
+// move of the focus when it comes just before one.
 void TForm7::ShowFields(const admin::QuestionFields& fields) {
     Memo1->setLines(fields.lines);
+    const auto show = [](QLineEdit* field, const std::string& text) {
+        const QString value = shell::toQ(text);
+        if (field->text() != value) field->setText(value);
+    };
     for (std::size_t k = 0; k < otvet.size(); ++k) {
-        otvet[k]->setText(shell::toQ(fields.answers[k]));
-        bal[k]->setText(shell::toQ(fields.points[k]));
+        show(otvet[k], fields.answers[k]);
+        show(bal[k], fields.points[k]);
     }
 }
 
@@ -361,5 +365,8 @@ void TForm7::ShowPlaceholder() {
     Image1->show();
 }
 
-// The box may still be disabled here: it takes the focus once the elements are applied.
-void TForm7::FocusQuestionBox() { focusQuestionBox_ = true; }
+// The box is turned on by the operation under way: its elements are applied first.
+void TForm7::FocusQuestionBox() {
+    applyElements();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}

@@ -71,7 +71,6 @@ private:
     void FocusQuestionBox() override;
 
     admin::QuestionEditor editor_{*this};
-    bool focusQuestionBox_ = false;
     bool focusPending_ = false;  // shown, not yet active
 
     QAction* N2 = nullptr;
