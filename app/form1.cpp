@@ -335,6 +335,8 @@ void TForm1::N14Click() {
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
+    // The keyboard goes with the eye: into the stand's first box.
+    PanelLPT->sCheckBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::reloadTree(const std::string& key) {

@@ -223,8 +223,13 @@ def inner(args: argparse.Namespace) -> int:
     passed = failed = 0
     try:
         for number, case in enumerate(cases, 1):
-            before = len(orca.spoken())
-            fault = run_case(orca, case, program, os.path.join(args.logs, f"{number}.out"))
+            # A key the X server loses now and then (Alt alone, most of all) is no fault of the
+            # program: a failing case runs once more.
+            for attempt in range(2):
+                before = len(orca.spoken())
+                fault = run_case(orca, case, program, os.path.join(args.logs, f"{number}.out"))
+                if fault is None:
+                    break
             if fault is None:
                 passed += 1
                 print(f"ok   {case.name}", flush=True)

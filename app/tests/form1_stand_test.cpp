@@ -70,6 +70,7 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
     EXPECT_FALSE(window_->panelCOM()->isVisible());
     EXPECT_FALSE(window_->browser()->isVisible());
     EXPECT_EQ(window_->pageState().currentSection, "Stend");
+    EXPECT_EQ(window_->focusWidget(), window_->panelLPT()->sCheckBox1) << "the keyboard follows";
     ASSERT_EQ(window_->treeView()->topLevelItemCount(), 3);
     EXPECT_EQ(window_->treeView()->topLevelItem(1)->text(0), QStringLiteral("Стенд COM"));
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);

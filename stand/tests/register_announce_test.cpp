@@ -20,13 +20,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     }
 
-    // Space on the focused box; returns the description a screen reader then reads of it.
-    // (The offscreen platform delivers no accessibility events; the Orca set hears them.)
+    // Space on the focused box; returns the notification then shown, empty for none. (The
+    // offscreen platform delivers no accessibility events; the Orca set hears them.)
     static QString space(QCheckBox* box) {
         box->setFocus();
-        box->setAccessibleDescription(QString());
+        QWidget* announcer = box->window()->findChild<QWidget*>(QStringLiteral("Announcer"));
+        if (announcer) announcer->hide();
         QTest::keyClick(box, Qt::Key_Space);
-        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+        announcer = box->window()->findChild<QWidget*>(QStringLiteral("Announcer"));
+        if (!announcer || announcer->isHidden()) return QString();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(announcer);
+        EXPECT_EQ(node->role(), QAccessible::Notification);
+        return node->text(QAccessible::Name);
     }
 
     RecordingPort port;
@@ -53,6 +58,8 @@ TEST_F(RegisterAnnounceTest, EachBoxThatWritesTellsItsRegistersNewValue) {
         SCOPED_TRACE(c.box->objectName().toStdString());
         EXPECT_EQ(space(c.box), QString::fromUtf8(c.said));
     }
+    EXPECT_EQ(lpt.Label2->text(), " Лабораторный стенд для работы с LPT-портом")
+        << "the window's own labels stay as they were";
 }
 
 TEST_F(RegisterAnnounceTest, TheModemControlRegisterIsToldOnTheComPanel) {
@@ -71,14 +78,14 @@ TEST_F(RegisterAnnounceTest, CheckingAMasterWritesNothingAndTellsNothing) {
     EXPECT_EQ(space(lpt.sCheckBox1), "");
 }
 
-TEST_F(RegisterAnnounceTest, TheDescriptionGoesWithTheFocus) {
+TEST_F(RegisterAnnounceTest, TheSameValueIsToldAgain) {
     PanelLPT lpt(port);
     showPanel(lpt);
-    // Checked, then unchecked: 0 written.
+    // Checked, unchecked (0 written), checked, unchecked again.
     space(lpt.sCheckBox1);
     EXPECT_EQ(space(lpt.sCheckBox1), "регистр данных 0");
-    lpt.sCheckBox3->setFocus();
-    EXPECT_EQ(lpt.sCheckBox1->accessibleDescription(), "");
+    space(lpt.sCheckBox1);
+    EXPECT_EQ(space(lpt.sCheckBox1), "регистр данных 0");
 }
 
 }  // namespace

@@ -6,11 +6,10 @@ class QWidget;
 
 namespace stand::ui {
 
-// Tells a screen reader `text` about `widget` (the control just used), after what it says of the
-// control's new state: the text becomes the control's accessible description, and the change is
-// sent even when the text is the same as last time. Orca speaks a description change of the
-// focused control; Qt 6.4 has no announcement call. The description goes once the control loses
-// the focus, so that a later visit does not hear an old value.
+// Tells a screen reader `text` after what it says of the control just used (`widget`, whose
+// window speaks it), also when the text is the same as last time. Qt 6.4 has no announcement
+// call, and Orca 43 cannot speak a description change that Qt's bridge sends: the text is the
+// name of a notification (the window's child "Announcer") that is shown anew, which Orca speaks.
 void announce(QWidget* widget, const QString& text);
 
 // «регистр данных 5»: a register's new value, in decimal as its value label shows it.
