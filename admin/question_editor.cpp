@@ -187,10 +187,11 @@ void QuestionEditor::Open() {
     elements_.close = elements_.save = elements_.saveAs = true;
     elements_.fields = elements_.store = elements_.add = true;
     elements_.back = false;
+    // The box has the focus before it is filled, so that a screen reader tells the move first.
+    ui_.FocusQuestionBox();
     ShowQuestion(1);
     elements_.forward = table_.QuestionCount > 1;
     elements_.picture = true;
-    ui_.FocusQuestionBox();
 }
 
 bool QuestionEditor::Write(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
 #include "app/form1.h"
+#include "shell/mnemonic.h"
 #include "stand/ui/panel_com.h"
 #include "stand/printer_text.h"
 #include "stand/ui/panel_printer.h"
@@ -19,7 +20,7 @@ namespace {
 // Enters the stand section and selects its node at `index` of the expanded tree.
 void openStandNode(TForm1& window, int index) {
     for (QAction* item : window.mainMenu()->actions())
-        if (item->text() == QStringLiteral("Лабораторный стенд")) item->trigger();
+        if (shell::shownText(item->text()) == QStringLiteral("Лабораторный стенд")) item->trigger();
     QTreeWidgetItemIterator node(window.treeView());
     for (int i = 0; i < index && *node; ++i) ++node;
     if (*node) window.treeView()->setCurrentItem(*node);

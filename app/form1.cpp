@@ -132,20 +132,22 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key, int 
     return action;
 }
 
+// Each item of the main menu has a mnemonic of its own (Alt and the underlined letter); the
+// caption shown and its accessible name are the text without the mark.
 void TForm1::createMenus() {
     Menu1 = menuBar();
     Menu1->setAccessibleName(QStringLiteral("Главное меню"));
-    addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
-    N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
+    addSection(QStringLiteral("&Теоретический материал"), course::kTheory, image_list::kTheory);
+    N5 = addSection(QStringLiteral("&Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),
-                           QStringLiteral("Лабораторный стенд"));
+                           QStringLiteral("Лабораторный &стенд"));
     connect(N14, &QAction::triggered, this,
             [this] { shell::guarded(this, [this] { N14Click(); }); });
-    N9 = Menu1->addAction(image_list::icon(image_list::kTesting), QStringLiteral("Тестирование"));
+    N9 = Menu1->addAction(image_list::icon(image_list::kTesting), QStringLiteral("Т&естирование"));
     connect(N9, &QAction::triggered, this, [this] { shell::guarded(this, [this] { N9Click(); }); });
-    N7 = addSection(QStringLiteral("Полезные ссылки"), course::kLinks, image_list::kLinks);
+    N7 = addSection(QStringLiteral("&Полезные ссылки"), course::kLinks, image_list::kLinks);
 
-    QMenu* N83 = Menu1->addMenu(image_list::icon(image_list::kSearch), QStringLiteral("Поиск"));
+    QMenu* N83 = Menu1->addMenu(image_list::icon(image_list::kSearch), QStringLiteral("П&оиск"));
     N84 = N83->addAction(image_list::icon(image_list::kFindInText), QStringLiteral("В тексте"));
     N84->setObjectName(QStringLiteral("N84"));
     connect(N84, &QAction::triggered, this,
@@ -162,7 +164,7 @@ void TForm1::createMenus() {
     connect(N93, &QAction::triggered, this, &TForm1::showCourseSearch);
 
     QMenu* N56 =
-        Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("Настройки"));
+        Menu1->addMenu(image_list::icon(image_list::kSettings), QStringLiteral("&Настройки"));
     createTreePlacementMenu(N56->addMenu(image_list::icon(image_list::kTreePlacement),
                                          QStringLiteral("Показывать дерево")));
     QAction* N2 = N56->addAction(image_list::icon(image_list::kTransparency),
@@ -173,11 +175,11 @@ void TForm1::createMenus() {
     createToolBarPlacementMenu(N56->addMenu(image_list::icon(image_list::kToolBarPlacement),
                                             QStringLiteral("Панель управления")));
 
-    QMenu* N62 = Menu1->addMenu(image_list::icon(image_list::kHelp), QStringLiteral("Помощь"));
+    QMenu* N62 = Menu1->addMenu(image_list::icon(image_list::kHelp), QStringLiteral("По&мощь"));
     QAction* Wizrd1 = N62->addAction(image_list::icon(65), QStringLiteral("О программе"));
     connect(Wizrd1, &QAction::triggered, this, &TForm1::showAbout);
 
-    QAction* N1 = Menu1->addAction(image_list::icon(image_list::kExit), QStringLiteral("Выход"));
+    QAction* N1 = Menu1->addAction(image_list::icon(image_list::kExit), QStringLiteral("&Выход"));
     connect(N1, &QAction::triggered, this, &TForm1::ToolButton11Click);
 
     PopupMenu3 = new QMenu(this);
@@ -346,6 +348,8 @@ void TForm1::N14Click() {
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
+    // The keyboard goes with the eye: into the stand's first box.
+    PanelLPT->sCheckBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::showPortsOnPanels() {

@@ -5,9 +5,12 @@
 #   package     and building its Debian package
 #   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
 #               of course/tests/tables), the package checks, a private session bus with the
-#               accessibility bus launcher (the course pages' accessible tree)
+#               accessibility bus launcher (the course pages' accessible tree), and the set of
+#               orca/
 #   robustness  and the sanitizer and fuzz builds (clang)
 #   bench       and the benchmarks that run the program under Xvfb with a window manager
+#   orca        the screen-reader set of orca/ alone: Orca and speech-dispatcher under Xvfb with
+#               openbox, keys sent with xdotool
 # apt's and dpkg's output goes to build/logs/apt.log; the terminal gets one line per step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +23,9 @@ run=(
 )
 # cpack finds the program's libraries with dpkg-shlibdeps and tells executables by file.
 package=(dpkg-dev file)
+orca=(xvfb openbox xdotool orca speech-dispatcher python3-pyatspi)
 test=(
+  "${orca[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
   desktop-file-utils appstream lintian
   dbus-daemon dbus-bin at-spi2-core
@@ -35,8 +40,9 @@ case $set in
   test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
   robustness) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${robustness[@]}") ;;
   bench) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${bench[@]}") ;;
+  orca) packages=("${run[@]}" "${orca[@]}") ;;
   *)
-    echo "Использование: scripts/deps.sh run|package|test|robustness|bench" >&2
+    echo "Использование: scripts/deps.sh run|package|test|robustness|bench|orca" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "shell/focus_return.h"
 #include "shell/save_prompt.h"
 
 namespace shell {
@@ -39,9 +40,11 @@ public:
         return Answer::Cancel;
     }
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) override {
+        const FocusReturn back(parent);
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& filter) override {
+        const FocusReturn back(parent);
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
     }
 };

@@ -2,19 +2,22 @@
 
 namespace stand {
 
-void ComStand::LineClicked(std::size_t line, bool checked) {
+std::optional<int> ComStand::LineClicked(std::size_t line, bool checked) {
     boxes_.lines.at(line) = checked;
     const int mask = kComLines[line].mask;
-    if (mask == 0) return;
+    if (mask == 0) return std::nullopt;
     boxes_.data = true;
-    Write(kComModemControl, Read(kComModemControl) ^ mask);
+    const int value = Read(kComModemControl) ^ mask;
+    Write(kComModemControl, value);
+    return value;
 }
 
-void ComStand::DataMasterClicked(bool checked) {
+std::optional<int> ComStand::DataMasterClicked(bool checked) {
     boxes_.data = checked;
-    if (checked) return;
+    if (checked) return std::nullopt;
     Write(kComModemControl, 0);
     boxes_.lines.fill(false);
+    return 0;
 }
 
 void ComStand::MagnetClicked(bool checked) {

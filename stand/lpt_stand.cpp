@@ -2,36 +2,40 @@
 
 namespace stand {
 
-void LptStand::DataLineClicked(std::size_t line, bool checked) {
+int LptStand::DataLineClicked(std::size_t line, bool checked) {
     boxes_.dataLines.at(line) = checked;
     boxes_.data = true;
-    InvertBit(kLptData, kLptDataLines[line].mask);
+    return InvertBit(kLptData, kLptDataLines[line].mask);
 }
 
-void LptStand::ControlLineClicked(std::size_t line, bool checked) {
+int LptStand::ControlLineClicked(std::size_t line, bool checked) {
     boxes_.controlLines.at(line) = checked;
     boxes_.control = true;
-    InvertBit(kLptControl, kLptControlLines[line].mask);
+    return InvertBit(kLptControl, kLptControlLines[line].mask);
 }
 
-void LptStand::DataMasterClicked(bool checked) {
+std::optional<int> LptStand::DataMasterClicked(bool checked) {
     boxes_.data = checked;
-    if (checked) return;
+    if (checked) return std::nullopt;
     Write(kLptData, 0);
     boxes_.dataLines.fill(false);
+    return 0;
 }
 
-void LptStand::ControlMasterClicked(bool checked) {
+std::optional<int> LptStand::ControlMasterClicked(bool checked) {
     boxes_.control = checked;
-    if (checked) return;
+    if (checked) return std::nullopt;
     Write(kLptControl, 0);
     boxes_.controlLines.fill(false);
+    return 0;
 }
 
-void LptStand::DirectionClicked(bool checked) {
+int LptStand::DirectionClicked(bool checked) {
     boxes_.direction = checked;
     const int control = ports_.Inp32(kLptControl);
-    Write(kLptControl, checked ? control ^ kLptDirectionMask : control & ~kLptDirectionMask & 0xFF);
+    const int value = checked ? control ^ kLptDirectionMask : control & ~kLptDirectionMask & 0xFF;
+    Write(kLptControl, value);
+    return value;
 }
 
 LptReading LptStand::Poll() {
@@ -46,7 +50,11 @@ LptReading LptStand::Poll() {
     return reading;
 }
 
-void LptStand::InvertBit(int port, int mask) { Write(port, ports_.Inp32(port) ^ mask); }
+int LptStand::InvertBit(int port, int mask) {
+    const int value = ports_.Inp32(port) ^ mask;
+    Write(port, value);
+    return value;
+}
 
 void LptStand::Write(int port, int value) {
     ports_.Out32(port, value);

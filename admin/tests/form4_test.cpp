@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 
 #include "admin/ui/topic_grid.h"
+#include "app/tests/keyboard_walk.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/tests/dbf_fixture.h"
 #include "shell/qstr.h"
@@ -137,8 +139,90 @@ TEST_F(Form4Test, EscapeCancelsTheEdit) {
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(table_.State(), course::TableState::Browse);
     EXPECT_EQ(fileTitles()[1], "t1");
-    EXPECT_TRUE(form_->isVisible()) << "Escape never closes the window";
+    EXPECT_TRUE(form_->isVisible()) << "Escape in an edited record only cancels it";
 }
+
+TEST_F(Form4Test, TabLeavesTheGridAndReachesEveryButton) {
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    const auto forward = shell::testing::walkWithTab(grid());
+    const auto back = shell::testing::walkWithTab(grid(), true);
+    EXPECT_TRUE(forward.cameBack);
+    EXPECT_TRUE(back.cameBack);
+    EXPECT_EQ((forward.faults + back.faults).join(u'\n').toStdString(), "");
+    EXPECT_EQ(shell::testing::unreachedStops(grid(), forward, back).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(forward.stops.contains(form_->packButton()));
+    EXPECT_EQ(forward.stops.first(), navigatorButton(RecordNavigator::Next))
+        << "the first enabled record button";
+    EXPECT_EQ(back.stops.first(), form_->packButton());
+
+    // Ctrl+Tab leaves it as well, both ways.
+    grid()->setFocus();
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), navigatorButton(RecordNavigator::Next));
+    grid()->setFocus();
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form_->packButton());
+}
+
+TEST_F(Form4Test, TabInAnOpenCellKeepsItsTextAndLeavesTheGrid) {
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    goTo(1);
+    QLineEdit* editor = typeInCell(QStringLiteral("табуляция"));
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_FALSE(grid()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), grid());
+    EXPECT_EQ(cell(1, kTeory), QStringLiteral("табуляция"));
+    EXPECT_EQ(table_.State(), course::TableState::Edit) << "left to post or cancel";
+}
+
+TEST_F(Form4Test, ARecordButtonActsFromTheKeyboardAndKeepsTheFocus) {
+    QToolButton* next = navigatorButton(RecordNavigator::Next);
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Space);
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
+TEST_F(Form4Test, EscapeWithNothingToSaveClosesTheWindow) {
+    goTo(2);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+struct EscapeAnswer {
+    const char* name;
+    Dialogs::Answer answer;
+    bool closed;
+    const char* inFile;
+};
+
+class Form4EscapeTest : public Form4Test, public ::testing::WithParamInterface<EscapeAnswer> {};
+
+// Escape from a button, with a changed record: the save prompt, then closing unless cancelled.
+TEST_P(Form4EscapeTest, AsksToSaveAChangedRecord) {
+    goTo(1);
+    typeInCell(QStringLiteral("изменено"));
+    form_->packButton()->setFocus();
+    dialogs_->answers = {GetParam().answer};
+    QTest::keyClick(form_->packButton(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs_->texts("askSave"), QStringList{"Сохранить изменения в записи?"});
+    EXPECT_EQ(form_->isVisible(), !GetParam().closed);
+    EXPECT_EQ(fileTitles()[1], GetParam().inFile);
+    if (!GetParam().closed) {
+        EXPECT_EQ(cell(1, kTeory), QStringLiteral("изменено"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachAnswer, Form4EscapeTest,
+    ::testing::Values(EscapeAnswer{"Ok", Dialogs::Answer::Ok, true, "изменено"},
+                      EscapeAnswer{"No", Dialogs::Answer::No, true, "t1"},
+                      EscapeAnswer{"Cancel", Dialogs::Answer::Cancel, false, "t1"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Form4Test, DownOnTheLastRowAppendsAndAnEmptyNewRowIsDropped) {
     goTo(3);

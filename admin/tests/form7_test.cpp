@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,86 @@ TEST_F(Form7Test, MenuCaptionsAndShortcuts) {
         EXPECT_EQ(action->text(), QString::fromUtf8(item.caption)) << item.name;
         EXPECT_EQ(action->shortcut(), item.shortcut) << item.name;
     }
+}
+
+// What a screen reader hears as focused: the control, or the menu bar's item.
+QString focusedName() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return {};
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focus);
+    if (auto* bar = qobject_cast<QMenuBar*>(focus)) {
+        if (!bar->activeAction()) return {};
+        node = node->child(static_cast<int>(bar->actions().indexOf(bar->activeAction())));
+    }
+    return node && node->state().focused ? node->text(QAccessible::Name) : QString();
+}
+
+// The focus is given once the window system has shown the window.
+QString settledFocusName(const QString& expected) {
+    for (int wait = 0; wait < 100 && focusedName() != expected; ++wait) QTest::qWait(10);
+    return focusedName();
+}
+
+TEST_F(Form7Test, TheFocusGoesToTheFirstControlThatCanTakeIt) {
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    EXPECT_EQ(settledFocusName(QStringLiteral("Файл")), QStringLiteral("Файл"))
+        << "no file: the menu bar";
+
+    const QString questions = path(QStringLiteral("вопросы.txt"));
+    quiz::SaveQuestionLines(
+        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+        shell::fromQ(questions));
+    dialogs_->files.push_back(questions);
+    trigger("N3");
+    EXPECT_EQ(QApplication::focusWidget(), child<QuestionBox>("Memo1"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Текст вопроса"));
+
+    dialogs_->answers = {Dialogs::Answer::No};
+    trigger("N4");
+    EXPECT_EQ(focusedName(), QStringLiteral("Файл")) << "closed: the menu bar again";
+
+    // A shortcut pressed while the menu bar has the keyboard moves the focus on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(focusedName(), QStringLiteral("Текст вопроса"));
+
+    // Each opening of the window begins so; the main window is active in between.
+    form_.hide();
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    form_.show();
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    EXPECT_EQ(settledFocusName(QStringLiteral("Файл")), QStringLiteral("Файл"));
+}
+
+// A screen reader takes a text change in a focused box for a move of the focus there, and then
+// says nothing of the focus itself: an opened file gives the box the focus before filling it.
+TEST_F(Form7Test, AnOpenedFileFocusesTheQuestionBoxBeforeFillingIt) {
+    const QString questions = path(QStringLiteral("вопросы.txt"));
+    quiz::SaveQuestionLines(
+        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+        shell::fromQ(questions));
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    auto* memo = child<QuestionBox>("Memo1");
+    QStringList order;
+    const QMetaObject::Connection focus =
+        QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+            if (now == memo) order << QStringLiteral("focus");
+        });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] { order << QStringLiteral("text"); });
+    for (QLineEdit* field : form_.findChildren<QLineEdit*>())
+        QObject::connect(field, &QLineEdit::textChanged, [&] { order << QStringLiteral("text"); });
+    dialogs_->files.push_back(questions);
+    trigger("N3");
+    QObject::disconnect(focus);
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.front().toStdString(), "focus") << order.join(u' ').toStdString();
+    EXPECT_TRUE(order.contains(QStringLiteral("text")));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Вопрос"));
 }
 
 TEST_F(Form7Test, WritesAQuestionWrappedAsTheBoxShowsIt) {

@@ -83,12 +83,31 @@ void TForm4::showEvent(QShowEvent* event) {
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event) {
-    // The window has no Cancel: Escape belongs to the grid, never closes the window.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape reaches the window when no record edit is left for the grid to cancel, or from
+    // the buttons.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        closeAsking();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm4::closeAsking() {
+    TzGrid1->finishCellEdit();
+    if (editor_.Modified()) {
+        switch (shell::dialogs().askSave(this, shell::applicationTitle(),
+                                         QStringLiteral("Сохранить изменения в записи?"))) {
+            case shell::Dialogs::Answer::Ok:
+                break;
+            case shell::Dialogs::Answer::No:
+                TzGrid1->perform([this] { model_->cancel(); });
+                break;
+            case shell::Dialogs::Answer::Cancel:
+                return;
+        }
+    }
+    reject();
 }
 
 bool TForm4::leaveEditing() {
@@ -150,7 +169,8 @@ void TForm4::TzNavigator1Click(RecordNavigator::Button which) {
             TzGrid1->perform([this] { model_->refresh(); });
             break;
     }
-    TzGrid1->setFocus();
+    // A click leaves the focus in the grid; from the keyboard it stays on the button.
+    if (!TzNavigator1->isAncestorOf(focusWidget())) TzGrid1->setFocus();
 }
 
 void TForm4::updateControls() {

@@ -14,6 +14,7 @@
 #include "admin/ui/question_box.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
+#include "shell/menu_bar_keys.h"
 #include "shell/qstr.h"
 
 namespace {
@@ -183,7 +184,31 @@ QString TForm7::pictureFilter() { return admin::ui::pictureDialogFilter(); }
 
 void TForm7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormActivate();
+    if (event->spontaneous()) return;
+    FormActivate();
+    // The focus is given once the window is active and the window system done with showing it.
+    focusPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (focusPending_ && isActiveWindow()) focusFirstControl();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm7::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusPending_)
+        focusFirstControl();
+}
+
+void TForm7::focusFirstControl() {
+    focusPending_ = false;
+    // With no file every field is off: the menu bar holds all there is to do.
+    if (Memo1->isEnabled())
+        Memo1->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        shell::enterMenuBar(this);
 }
 
 void TForm7::keyPressEvent(QKeyEvent* event) {
@@ -226,6 +251,7 @@ void TForm7::N3Click() {
 }
 void TForm7::N4Click() {
     run([this] { editor_.Close(); });
+    focusFirstControl();
 }
 void TForm7::N5Click() {
     run([this] { editor_.Save(); });
@@ -255,8 +281,6 @@ void TForm7::applyElements() {
     BitBtn4->setEnabled(e.add);
     BitBtn5->setEnabled(e.picture);
     Label1->setText(shell::toQ(e.number));
-    if (focusQuestionBox_) Memo1->setFocus();
-    focusQuestionBox_ = false;
 }
 
 admin::QuestionFields TForm7::readFields() const {
@@ -307,11 +331,17 @@ std::string TForm7::ChoosePicture() {
         shell::dialogs().openFile(this, QStringLiteral("Выбор картинки"), pictureFilter()));
 }
 
+// A field keeps a text it already holds: each change is an event a screen reader takes as a
+// move of the focus when it comes just before one.
 void TForm7::ShowFields(const admin::QuestionFields& fields) {
     Memo1->setLines(fields.lines);
+    const auto show = [](QLineEdit* field, const std::string& text) {
+        const QString value = shell::toQ(text);
+        if (field->text() != value) field->setText(value);
+    };
     for (std::size_t k = 0; k < otvet.size(); ++k) {
-        otvet[k]->setText(shell::toQ(fields.answers[k]));
-        bal[k]->setText(shell::toQ(fields.points[k]));
+        show(otvet[k], fields.answers[k]);
+        show(bal[k], fields.points[k]);
     }
 }
 
@@ -335,5 +365,8 @@ void TForm7::ShowPlaceholder() {
     Image1->show();
 }
 
-// The box may still be disabled here: it takes the focus once the elements are applied.
-void TForm7::FocusQuestionBox() { focusQuestionBox_ = true; }
+// The box is turned on by the operation under way: its elements are applied first.
+void TForm7::FocusQuestionBox() {
+    applyElements();
+    Memo1->setFocus(Qt::OtherFocusReason);
+}

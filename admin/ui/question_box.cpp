@@ -41,5 +41,6 @@ std::vector<std::string> QuestionBox::shownLines() const {
 void QuestionBox::setLines(const std::vector<std::string>& lines) {
     QStringList paragraphs;
     for (const std::string& line : lines) paragraphs << shell::toQ(line);
-    setPlainText(paragraphs.join(u'\n'));
+    const QString text = paragraphs.join(u'\n');
+    if (toPlainText() != text) setPlainText(text);
 }

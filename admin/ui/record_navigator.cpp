@@ -89,7 +89,7 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
         button->setToolTip(QString::fromUtf8(hints[i]));
         button->setAccessibleName(button->toolTip());
         button->setFixedSize(24, 25);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QToolButton::clicked, this, [this, which] { Q_EMIT clicked(which); });
         layout->addWidget(button);
         buttons_[static_cast<std::size_t>(i)] = button;

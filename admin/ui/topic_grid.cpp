@@ -31,6 +31,8 @@ TopicGrid::TopicGrid(TopicModel* model, QWidget* parent) : QTableView(parent), m
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the grid for the navigator and "Пакование"; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -96,7 +98,12 @@ bool TopicGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 }
 
 void TopicGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableView::closeEditor(editor, hint);
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
+                        hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, tabbed ? QAbstractItemDelegate::NoHint : hint);
+    // Tab in a cell hands its text to the record and leaves the grid, as it does outside the
+    // cells: the grid is never a trap for the keyboard.
+    if (tabbed) focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
     // Escape in a cell cancels the whole record, as it does outside the cells.
     if (hint == QAbstractItemDelegate::RevertModelCache) perform([this] { model_->cancel(); });
 }
@@ -123,9 +130,22 @@ void TopicGrid::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
         case Qt::Key_Escape:
-            if (model_->editor().Editing()) perform([this] { model_->cancel(); });
+            // Escape cancels a record being edited; otherwise it is the window's.
+            if (!model_->editor().Editing()) {
+                event->ignore();
+                return;
+            }
+            perform([this] { model_->cancel(); });
             event->accept();
             return;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // Ctrl+Tab leaves the grid too, as in the other item views.
+            if (modifiers & Qt::ControlModifier) {
+                focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+                return;
+            }
+            break;
         case Qt::Key_Insert:
             if (modifiers == Qt::NoModifier) {
                 perform([this] { model_->append(); });

@@ -32,6 +32,8 @@ BrowserView::BrowserView(QWidget* parent)
     (void)registered;
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     window_->setColor(Qt::white);
+    // A screen reader names the page's native window by its title when Tab enters it.
+    window_->setTitle(QStringLiteral("Страница"));
     window_->setInitialProperties(
         {{QStringLiteral("events"), QVariant::fromValue<QObject*>(events_)}});
     window_->setSource(QUrl(QStringLiteral("qrc:/browser/page_view.qml")));

@@ -12,6 +12,7 @@
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/mnemonic.h"
 #include "shell/qstr.h"
 #include "stand/centronics.h"
 #include "stand/tests/fake_device_calls.h"
@@ -52,7 +53,7 @@ protected:
 
     QAction* menuAction(const QString& caption) const {
         for (QAction* action : window_->mainMenu()->actions()) {
-            if (action->text() == caption) return action;
+            if (shell::shownText(action->text()) == caption) return action;
         }
         return nullptr;
     }
@@ -78,6 +79,8 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
     EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_FALSE(window_->browser()->isVisible());
     EXPECT_EQ(window_->pageState().currentSection, "Stend");
+    EXPECT_EQ(window_->focusWidget(), window_->standPanel<PanelLPT>()->sCheckBox1)
+        << "the keyboard follows";
     ASSERT_EQ(window_->treeView()->topLevelItemCount(), kNodes);
     EXPECT_EQ(window_->treeView()->topLevelItem(1)->text(0), QStringLiteral("Стенд COM"));
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -12,7 +15,9 @@
 #include "app/tests/program_folder.h"
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
+#include "shell/mnemonic.h"
 #include "shell/qstr.h"
+#include "stand/ui/panel_lpt.h"
 
 namespace {
 
@@ -62,7 +67,7 @@ protected:
 
     static QAction* menuAction(TForm1& window, const QString& caption) {
         for (QAction* action : window.mainMenu()->actions())
-            if (action->text() == caption) return action;
+            if (shell::shownText(action->text()) == caption) return action;
         return nullptr;
     }
 
@@ -95,6 +100,52 @@ TEST_F(MainWindowTest, StartsOnTheStartPageWithTheTheoryTree) {
               (QStringList{QStringLiteral("Введение"), QStringLiteral("Параллельный порт")}));
     EXPECT_EQ(window->treeView()->topLevelItem(1)->child(0)->text(0), QStringLiteral("Разъём LPT"));
     EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+// Alt and a Cyrillic letter, as a Russian keyboard layout sends them.
+void altAnd(QWidget* window, char16_t letter) {
+    const QString text(QChar{letter});
+    QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(text.toUpper()[0].unicode()),
+                        text, Qt::AltModifier);
+}
+
+// Alt and the underlined letter open each menu of the main menu; what is shown and spoken is
+// the caption alone.
+TEST_F(MainWindowTest, EveryMenuOfTheMainMenuHasAMnemonicOfItsOwn) {
+    auto window = makeWindow();
+    const QStringList captions = {"Теоретический материал",
+                                  "Лабораторные работы",
+                                  "Лабораторный стенд",
+                                  "Тестирование",
+                                  "Полезные ссылки",
+                                  "Поиск",
+                                  "Настройки",
+                                  "Помощь",
+                                  "Выход"};
+    const QList<QAction*> items = window->mainMenu()->actions();
+    ASSERT_EQ(items.size(), captions.size());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->mainMenu());
+    QList<QKeySequence> mnemonics;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString text = items[i]->text();
+        EXPECT_EQ(shell::shownText(text), captions[i]);
+        EXPECT_EQ(text.count(u'&'), 1) << captions[i].toStdString();
+        const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+        EXPECT_FALSE(mnemonic.isEmpty()) << captions[i].toStdString();
+        EXPECT_FALSE(mnemonics.contains(mnemonic)) << captions[i].toStdString();
+        mnemonics << mnemonic;
+        EXPECT_EQ(bar->child(static_cast<int>(i))->text(QAccessible::Name), captions[i]);
+    }
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenu* search = items[5]->menu();
+    ASSERT_TRUE(search);
+    altAnd(window.get(), u'о');
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(search)) << "Alt+О opens «Поиск»";
+    search->hide();
+    altAnd(window.get(), u'с');
+    EXPECT_TRUE(window->panelLPT()->isVisible()) << "Alt+С enters «Лабораторный стенд»";
 }
 
 TEST_F(MainWindowTest, SectionCommandRefillsTheTreeAndKeepsThePage) {

@@ -209,4 +209,13 @@ TEST_F(PageWindowTest, TheAccessibleTreeOfTheWindowReachesThePage) {
     EXPECT_TRUE(reaches(QAccessible::queryAccessibleInterface(window.get()), 0));
 }
 
+// Tab into the page meets its native window before the page: it is named as its container is.
+TEST_F(PageWindowTest, ThePagesNativeWindowIsNamedPage) {
+    auto window = openLptPage();
+    QQuickView* page = window->browser()->view()->pageWindow();
+    QAccessibleInterface* native = QAccessible::queryAccessibleInterface(page);
+    ASSERT_TRUE(native);
+    EXPECT_EQ(native->text(QAccessible::Name), QStringLiteral("Страница"));
+}
+
 }  // namespace

@@ -7,14 +7,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <functional>
 
 #include "app/browser/print_dialogs.h"
 #include "shell/dialogs.h"
+#include "shell/focus_return.h"
 #include "shell/qt_translation.h"
 
 namespace {
@@ -116,6 +123,64 @@ TEST_F(StandardDialogsTest, ExitQuestionKeepsTheButtonNamesItsTextGives) {
             QStringLiteral("Нажмите \"ОК - выход\" или \"Cancel\" для отмены!"));
     });
     EXPECT_EQ(texts, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+}
+
+// Two fields in a window of their own; the second has the focus.
+struct FocusedWindow {
+    FocusedWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        second->setFocus();
+    }
+    QWidget window;
+    QLineEdit* first = new QLineEdit;
+    QLineEdit* second = new QLineEdit;
+};
+
+TEST_F(StandardDialogsTest, AFocusReturnGivesTheWindowItsActivationAndFocusBack) {
+    FocusedWindow ours;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours.window));
+    QWidget elsewhere;
+    {
+        const shell::FocusReturn back(ours.second);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ours.first->setFocus();
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&ours.window));
+    EXPECT_EQ(QApplication::focusWidget(), ours.second);
+}
+
+// Return in the file name field chooses the file; the window that asked has the keys again.
+TEST_F(StandardDialogsTest, ReturnInAFileDialogLeavesItsWindowActive) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString chosen = dir.filePath(QStringLiteral("вопросы.txt"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FocusedWindow ours;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ours.window));
+
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        poll.stop();
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start();
+    EXPECT_EQ(shell::dialogs().openFile(ours.second, QStringLiteral("Открыть"), {}), chosen);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&ours.window));
+    EXPECT_EQ(QApplication::focusWidget(), ours.second);
 }
 
 TEST_F(StandardDialogsTest, PageMenuIsRussian) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -65,6 +66,30 @@ TEST_F(PanelComTest, ElementsCarryTheirCaptionsWithTheirBlanks) {
     EXPECT_EQ(panel.Timer3->interval(), 100);
     EXPECT_FALSE(panel.Timer2->isActive());
     EXPECT_FALSE(panel.Timer3->isActive());
+}
+
+// The captions keep their columns on the screen; a screen reader hears the same words without
+// the blanks and arrows that lay them out.
+TEST_F(PanelComTest, LineBoxesAreSpokenWithoutTheirLayout) {
+    const QCheckBox* boxes[] = {panel.sCheckBox16, panel.sCheckBox17, panel.sCheckBox18,
+                                panel.sCheckBox19, panel.sCheckBox20, panel.sCheckBox21,
+                                panel.sCheckBox22, panel.sCheckBox23, panel.sCheckBox24};
+    for (std::size_t i = 0; i < stand::kComLines.size(); ++i) {
+        const QCheckBox* box = boxes[i];
+        EXPECT_EQ(box->text(), QString::fromUtf8(stand::kComLines[i].caption));
+        const QString name = QAccessible::queryAccessibleInterface(const_cast<QCheckBox*>(box))
+                                 ->text(QAccessible::Name);
+        EXPECT_EQ(name, QString::fromUtf8(stand::kComLines[i].spokenName));
+        EXPECT_EQ(name, name.simplified()) << box->objectName().toStdString();
+        for (const char* layout : {"<-", "->", "--", "(", ")", " ,"})
+            EXPECT_FALSE(name.contains(QLatin1String(layout))) << name.toStdString();
+        // The signal and what the caption says of its pin.
+        EXPECT_TRUE(name.startsWith(box->text().section(u' ', 0, 0) + u',')) << name.toStdString();
+        const QString pin = box->text().section(QStringLiteral("pin "), 1, 1).section(u' ', 0, 0);
+        EXPECT_TRUE(name.contains(QStringLiteral("контакт ") + pin)) << name.toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel.sCheckBox19)->text(QAccessible::Name),
+              "DTR, регистр управления модемом, смещение +4, бит 0, контакт 4, к контакту 6");
 }
 
 TEST_F(PanelComTest, PinsAreLaidOutLikeTheNinePinConnector) {

@@ -6,6 +6,7 @@
 
 #include "shell/error_box.h"
 #include "shell/qstr.h"
+#include "stand/ui/announce.h"
 #include "stand/ui/stand_widgets.h"
 
 namespace {
@@ -74,6 +75,7 @@ QWidget* PanelCOM::buildLineBoxes() {
     for (std::size_t i = 0; i < kLineMembers.size(); ++i) {
         QCheckBox* box = stand::ui::lineBox(shell::toQ(stand::kComLines[i].caption),
                                             QStringLiteral("sCheckBox%1").arg(i + 16), column);
+        box->setAccessibleName(shell::toQ(stand::kComLines[i].spokenName));
         this->*kLineMembers[i] = box;
         layout->addWidget(box);
         if (i != stand::kComDtrLine && i != stand::kComRtsLine) {
@@ -148,7 +150,8 @@ void PanelCOM::ShowPortStatus(const stand::PortStatus& status) {
 }
 
 void PanelCOM::sCheckBox15Click() {
-    run([this] { stand_.DataMasterClicked(sCheckBox15->isChecked()); });
+    runAndAnnounce(sCheckBox15,
+                   [this] { return stand_.DataMasterClicked(sCheckBox15->isChecked()); });
 }
 
 void PanelCOM::sCheckBox19Click() { lineClick(stand::kComDtrLine); }
@@ -209,7 +212,18 @@ void PanelCOM::recordSeen() {
 QCheckBox* PanelCOM::line(std::size_t index) const { return this->*kLineMembers.at(index); }
 
 void PanelCOM::lineClick(std::size_t index) {
-    run([this, index] { stand_.LineClicked(index, line(index)->isChecked()); });
+    runAndAnnounce(line(index),
+                   [this, index] { return stand_.LineClicked(index, line(index)->isChecked()); });
+}
+
+// Runs a box handler that may write the modem control register, and tells a screen reader the
+// value written.
+void PanelCOM::runAndAnnounce(QCheckBox* box, const std::function<std::optional<int>()>& work) {
+    std::optional<int> written;
+    run([&] { written = work(); });
+    if (written) {
+        stand::ui::announceRegister(box, QStringLiteral("регистр управления модемом"), *written);
+    }
 }
 
 // Runs a box handler, then shows the check marks the logic ended with.

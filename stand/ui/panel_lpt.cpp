@@ -6,6 +6,7 @@
 
 #include "shell/error_box.h"
 #include "shell/qstr.h"
+#include "stand/ui/announce.h"
 #include "stand/ui/stand_widgets.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 constexpr int kPollPeriodMs = 100;
 constexpr int kFirstGroundPin = 18;
 constexpr int kLastPin = 25;
+
+QString dataRegister() { return QStringLiteral("регистр данных"); }
+QString controlRegister() { return QStringLiteral("регистр управления"); }
 
 // The line boxes with their click handlers, in the order of the logic's tables.
 struct LineMember {
@@ -173,11 +177,13 @@ void PanelLPT::ShowPortStatus(const stand::PortStatus& status) {
 }
 
 void PanelLPT::sCheckBox1Click() {
-    run([this] { stand_.DataMasterClicked(sCheckBox1->isChecked()); });
+    runAndAnnounce(sCheckBox1, dataRegister(),
+                   [this] { return stand_.DataMasterClicked(sCheckBox1->isChecked()); });
 }
 
 void PanelLPT::sCheckBox2Click() {
-    run([this] { stand_.DirectionClicked(sCheckBox2->isChecked()); });
+    runAndAnnounce(sCheckBox2, controlRegister(),
+                   [this] { return stand_.DirectionClicked(sCheckBox2->isChecked()); });
 }
 
 void PanelLPT::sCheckBox3Click() { dataLineClick(0); }
@@ -194,7 +200,9 @@ void PanelLPT::sCheckBox13Click() { controlLineClick(2); }
 void PanelLPT::sCheckBox14Click() { controlLineClick(3); }
 
 void PanelLPT::CheckBox_ControlClick() {
-    run([this] { stand_.ControlMasterClicked(CheckBox_Control->isChecked()); });
+    runAndAnnounce(CheckBox_Control, controlRegister(), [this] {
+        return stand_.ControlMasterClicked(CheckBox_Control->isChecked());
+    });
 }
 
 void PanelLPT::CheckLPTStatusClick() {
@@ -232,11 +240,15 @@ void PanelLPT::recordSeen() {
 }
 
 void PanelLPT::dataLineClick(std::size_t line) {
-    run([this, line] { stand_.DataLineClicked(line, dataLine(line)->isChecked()); });
+    runAndAnnounce(dataLine(line), dataRegister(), [this, line] {
+        return stand_.DataLineClicked(line, dataLine(line)->isChecked());
+    });
 }
 
 void PanelLPT::controlLineClick(std::size_t line) {
-    run([this, line] { stand_.ControlLineClicked(line, controlLine(line)->isChecked()); });
+    runAndAnnounce(controlLine(line), controlRegister(), [this, line] {
+        return stand_.ControlLineClicked(line, controlLine(line)->isChecked());
+    });
 }
 
 QCheckBox* PanelLPT::dataLine(std::size_t line) const {
@@ -245,6 +257,14 @@ QCheckBox* PanelLPT::dataLine(std::size_t line) const {
 
 QCheckBox* PanelLPT::controlLine(std::size_t line) const {
     return this->*kControlLineMembers.at(line).box;
+}
+
+// Runs a box handler that may write a register, and tells a screen reader the value written.
+void PanelLPT::runAndAnnounce(QCheckBox* box, const QString& registerName,
+                              const std::function<std::optional<int>()>& work) {
+    std::optional<int> written;
+    run([&] { written = work(); });
+    if (written) stand::ui::announceRegister(box, registerName, *written);
 }
 
 // Runs a box handler, then shows the check marks the logic ended with.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/tests/picture_files.h"
@@ -158,6 +160,48 @@ TEST_F(Form5Test, RunsATestEndToEnd) {
     EXPECT_TRUE(form5_.N2->isEnabled());
     EXPECT_TRUE(dialogs_->texts("error").isEmpty())
         << dialogs_->texts("error").join("; ").toStdString();
+}
+
+// What a screen reader reads of the control that has the focus.
+QString focusedText(QWidget& window, QAccessible::Text text) {
+    QWidget* focused = window.focusWidget();
+    return focused ? QAccessible::queryAccessibleInterface(focused)->text(text) : QString();
+}
+
+TEST_F(Form5Test, TheQuestionShownAndTheResultTakeTheFocusWithWhatTheySay) {
+    const std::string picture = WritePicture("порт.png", 10, 10);
+    form5_.show();
+    form5_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form5_));
+    Open(WriteQuestions(Join(Group("Адрес порта LPT1?", picture, {"0", "3", "0", "0"}),
+                             Group("Адрес порта COM1?", "", {"0", "0", "5", "0"}))));
+
+    form5_.BitBtn3->setFocus();
+    QTest::keyClick(form5_.BitBtn3, Qt::Key_Space);
+    EXPECT_EQ(form5_.focusWidget(), form5_.Label3);
+    EXPECT_EQ(focusedText(form5_, QAccessible::Name), "Вопрос №1: Адрес порта LPT1?");
+    EXPECT_EQ(focusedText(form5_, QAccessible::Description), "Рисунок: порт.png");
+    // Tab goes on from the question to its answers.
+    QTest::keyClick(form5_.Label3, Qt::Key_Tab);
+    EXPECT_EQ(form5_.focusWidget(), form5_.RadioButton1);
+
+    form5_.RadioButton2->click();
+    QTest::keyClick(form5_.BitBtn2, Qt::Key_Space);
+    EXPECT_EQ(form5_.focusWidget(), form5_.Label3);
+    EXPECT_EQ(focusedText(form5_, QAccessible::Name), "Вопрос №2: Адрес порта COM1?");
+    EXPECT_EQ(focusedText(form5_, QAccessible::Description), "");
+    form5_.RadioButton3->click();
+    QTest::keyClick(form5_.BitBtn1, Qt::Key_Space);
+    EXPECT_EQ(focusedText(form5_, QAccessible::Name), "Вопрос №1: Адрес порта LPT1?");
+
+    form5_.Timer1Timer();
+    QTest::keyClick(form5_.BitBtn4, Qt::Key_Space);
+    EXPECT_EQ(form5_.focusWidget(), form5_.Res);
+    EXPECT_EQ(focusedText(form5_, QAccessible::Name), "Результат: 8 баллов, время 00:01");
+
+    // Started again from the menu: the question takes the focus again.
+    form5_.N3->trigger();
+    EXPECT_EQ(form5_.focusWidget(), form5_.Label3);
 }
 
 TEST_F(Form5Test, ClosingLeavesARunningClockRunningUntilTheNextOpening) {

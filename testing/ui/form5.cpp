@@ -42,6 +42,25 @@ QString answerName(std::size_t index, const QString& answer) {
     return name;
 }
 
+// What a screen reader says of the question, which takes the focus when it is shown: its number
+// and text, then its picture's file.
+QString questionName(const quiz::TestScreen& screen) {
+    return QStringLiteral("Вопрос №%1: %2")
+        .arg(shell::toQ(screen.questionNumber), shell::toQ(screen.questionText).simplified());
+}
+
+QString pictureDescription(const quiz::TestScreen& screen) {
+    if (screen.picture.empty()) return QString();
+    return QStringLiteral("Рисунок: ") + QFileInfo(shell::toQ(screen.picture)).fileName();
+}
+
+// The result as a screen reader says it when the test ends: points, score word and time.
+QString resultName(const quiz::TestScreen& screen) {
+    return QStringLiteral("Результат: %1, время %2:%3")
+        .arg(shell::toQ(screen.result).simplified(), shell::toQ(screen.minutes),
+             shell::toQ(screen.seconds));
+}
+
 QImage DefaultPicture(const QSize& size) {
     InitTestingResources();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -154,6 +173,8 @@ void TForm5::buildQuestionArea() {
     Label3 = NewLabel(QString(), Bevel1, {4, 4, 617, 105});
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Before the answers in the Tab order: the question is read on the way to them.
+    Label3->setFocusPolicy(Qt::TabFocus);
 
     Panel1 = new QFrame(ClientArea);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -227,6 +248,7 @@ void TForm5::buildBottomBar() {
         quiz::ui::Underline(*label);
         label->hide();
     }
+    Res->setFocusPolicy(Qt::TabFocus);
 
     Label12 = NewLabel(QStringLiteral("Время:"), Panel2, {700, 16, 50, 17});
     minute = NewLabel(QStringLiteral("00"), Panel2, {752, 16, 34, 17});
@@ -251,9 +273,13 @@ void TForm5::handle(const std::function<void()>& handler) {
 void TForm5::showRun() {
     const quiz::TestScreen& screen = run_->Screen();
     using quiz::Control;
+    const bool resultWasShown = !Res->isHidden();
+    const QString lastResult = Res->text();
 
     Label2->setText(shell::toQ(screen.questionNumber));
     Label3->setText(shell::toQ(screen.questionText));
+    Label3->setAccessibleName(questionName(screen));
+    Label3->setAccessibleDescription(pictureDescription(screen));
     for (std::size_t k = 0; k < answerLabels_.size(); ++k) {
         answerLabels_[k]->setText(shell::toQ(screen.answers[k]));
         // The button has no caption of its own: it reads its letter and the answer beside it.
@@ -271,8 +297,13 @@ void TForm5::showRun() {
     minute->setText(shell::toQ(screen.minutes));
     second->setText(shell::toQ(screen.seconds));
     Res->setText(shell::toQ(screen.result));
+    Res->setAccessibleName(resultName(screen));
     Label11->setVisible(screen.resultShown);
     Res->setVisible(screen.resultShown);
+    // A test that has just ended, by «Готово» or by the clock, is read out.
+    if (screen.resultShown && (!resultWasShown || Res->text() != lastResult)) {
+        Res->setFocus(Qt::OtherFocusReason);
+    }
 
     BitBtn1->setEnabled(screen.Enabled(Control::Back));
     BitBtn2->setEnabled(screen.Enabled(Control::Next));
@@ -319,14 +350,24 @@ void TForm5::N2Click() {
 
 void TForm5::BitBtn3Click() {
     handle([this] { run_->StartTestRun(shell::fromQ(QLocale::system().decimalPoint())); });
+    focusQuestion();
 }
 
 void TForm5::BitBtn1Click() {
     handle([this] { run_->PreviousQuestion(); });
+    focusQuestion();
 }
 
 void TForm5::BitBtn2Click() {
     handle([this] { run_->NextQuestion(); });
+    focusQuestion();
+}
+
+// The question shown takes the focus, so that a screen reader reads it before its answers.
+void TForm5::focusQuestion() {
+    if (run_->Screen().Enabled(quiz::Control::AnswerButtons)) {
+        Label3->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm5::RadioButton1Click() {

@@ -10,23 +10,34 @@
 namespace stand {
 
 // A line box of the serial-port panel; a mask of 0 marks a box whose click changes no register.
+// The caption is laid out in columns with blanks and arrows; the spoken name says the same
+// without them.
 struct ComLineBox {
     const char* caption;
     int mask;
+    const char* spokenName;
 };
 
 inline constexpr std::array<ComLineBox, 9> kComLines{{
-    {"DCD Регистр состояния модема       (смещение +6, бит 7 ,      pin 1 ) <--", 0},
-    {"RD   Регистр данных приемника       (смещение +0, биты 0..7 , pin 2 ) <-- pin 3", 0},
-    {"TD   Регистр данных передатчика    (смещение +0, биты 0..7 , pin 3 ) --> pin 2", 0},
-    {"DTR Регистр управления модемом   (смещение +4, бит 0 ,       pin 4 ) --> pin 6", 0x01},
+    {"DCD Регистр состояния модема       (смещение +6, бит 7 ,      pin 1 ) <--", 0,
+     "DCD, регистр состояния модема, смещение +6, бит 7, контакт 1, вход"},
+    {"RD   Регистр данных приемника       (смещение +0, биты 0..7 , pin 2 ) <-- pin 3", 0,
+     "RD, регистр данных приемника, смещение +0, биты с 0 по 7, контакт 2, от контакта 3"},
+    {"TD   Регистр данных передатчика    (смещение +0, биты 0..7 , pin 3 ) --> pin 2", 0,
+     "TD, регистр данных передатчика, смещение +0, биты с 0 по 7, контакт 3, к контакту 2"},
+    {"DTR Регистр управления модемом   (смещение +4, бит 0 ,       pin 4 ) --> pin 6", 0x01,
+     "DTR, регистр управления модемом, смещение +4, бит 0, контакт 4, к контакту 6"},
     {"GND                                               (                                      "
      "pin 5 ) ---- pin 5",
-     0},
-    {"DSR Регистр состояния модема        (смещение +6, бит 5 ,      pin 6 ) <-- pin 4", 0},
-    {"RTS Регистр управления модемом    (смещение +4, бит 1 ,      pin 7 ) --> pin 8", 0x02},
-    {"CTS Регистр состояния модема        (смещение +6, бит 4 ,      pin 8 ) <-- pin 7", 0},
-    {"RI    Индикатор звонка                     (смещение +6, бит 6 ,      pin 9 ) <--", 0},
+     0, "GND, контакт 5, соединён с контактом 5"},
+    {"DSR Регистр состояния модема        (смещение +6, бит 5 ,      pin 6 ) <-- pin 4", 0,
+     "DSR, регистр состояния модема, смещение +6, бит 5, контакт 6, от контакта 4"},
+    {"RTS Регистр управления модемом    (смещение +4, бит 1 ,      pin 7 ) --> pin 8", 0x02,
+     "RTS, регистр управления модемом, смещение +4, бит 1, контакт 7, к контакту 8"},
+    {"CTS Регистр состояния модема        (смещение +6, бит 4 ,      pin 8 ) <-- pin 7", 0,
+     "CTS, регистр состояния модема, смещение +6, бит 4, контакт 8, от контакта 7"},
+    {"RI    Индикатор звонка                     (смещение +6, бит 6 ,      pin 9 ) <--", 0,
+     "RI, индикатор звонка, смещение +6, бит 6, контакт 9, вход"},
 }};
 inline constexpr std::size_t kComDtrLine = 3;
 inline constexpr std::size_t kComRtsLine = 6;
@@ -80,10 +91,12 @@ public:
     const ComBoxes& Boxes() const { return boxes_; }
 
     // The DTR and RTS boxes invert their bit of the modem control register on every click and
-    // check the master; the other boxes only take their mark.
-    void LineClicked(std::size_t line, bool checked);
-    // Unchecking the master zeroes the modem control register and clears every line box.
-    void DataMasterClicked(bool checked);
+    // check the master; the other boxes only take their mark. Returns the value written to the
+    // modem control register, where one was.
+    std::optional<int> LineClicked(std::size_t line, bool checked);
+    // Unchecking the master zeroes the modem control register (returns 0) and clears every line
+    // box.
+    std::optional<int> DataMasterClicked(bool checked);
     void StatusClicked(bool checked) { boxes_.status = checked; }
     // Switching the magnet off drops DTR and RTS; the line boxes keep their marks.
     void MagnetClicked(bool checked);

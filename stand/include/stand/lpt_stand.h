@@ -92,15 +92,17 @@ public:
 
     const LptBoxes& Boxes() const { return boxes_; }
 
+    // The operations of the boxes return the value they wrote to the register, where they
+    // wrote one.
     // Each click of a line box inverts its bit, whichever way the mark went, and checks the
     // group's master.
-    void DataLineClicked(std::size_t line, bool checked);
-    void ControlLineClicked(std::size_t line, bool checked);
+    int DataLineClicked(std::size_t line, bool checked);
+    int ControlLineClicked(std::size_t line, bool checked);
     // Unchecking a master zeroes its register and clears its line boxes; checking it does nothing.
-    void DataMasterClicked(bool checked);
-    void ControlMasterClicked(bool checked);
+    std::optional<int> DataMasterClicked(bool checked);
+    std::optional<int> ControlMasterClicked(bool checked);
     // Checking inverts bit 5 of the control register, unchecking clears it.
-    void DirectionClicked(bool checked);
+    int DirectionClicked(bool checked);
     void StatusClicked(bool checked) { boxes_.status = checked; }
 
     // Twenty reads: the three registers for the labels, then one per pin of kLptPinRows.
@@ -112,7 +114,7 @@ public:
     std::optional<LptReading> TakeSeen() { return seen_.Take(); }
 
 private:
-    void InvertBit(int port, int mask);
+    int InvertBit(int port, int mask);
     void Write(int port, int value);
     void Note(int port, int value);
 

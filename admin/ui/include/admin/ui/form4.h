@@ -48,6 +48,8 @@ private:
     void Button1Click();
     void TzNavigator1Click(RecordNavigator::Button which);
     void updateControls();
+    // Escape: asks whether to post a changed record, then closes; Cancel keeps the window.
+    void closeAsking();
     // A record still being edited is posted; false, with the error shown, when that failed.
     bool leaveEditing();
 

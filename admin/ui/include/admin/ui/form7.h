@@ -30,6 +30,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createContents();
@@ -37,6 +38,8 @@ private:
     void createFields(QWidget* area);
     void createPicturePanel(QWidget* area);
     void createButtons(QWidget* area);
+    // The question box takes the focus when it is on, else the menu bar.
+    void focusFirstControl();
 
     void FormActivate();
     void BitBtn1Click();
@@ -68,7 +71,7 @@ private:
     void FocusQuestionBox() override;
 
     admin::QuestionEditor editor_{*this};
-    bool focusQuestionBox_ = false;
+    bool focusPending_ = false;  // shown, not yet active
 
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;

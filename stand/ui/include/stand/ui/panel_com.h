@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "stand/com_stand.h"
 #include "stand/port_access.h"
@@ -70,6 +71,7 @@ private:
     void run(const std::function<void()>& work);
     // The chart takes the lines as the panel last read or wrote them.
     void recordSeen();
+    void runAndAnnounce(QCheckBox* box, const std::function<std::optional<int>()>& work);
 
     stand::ComStand stand_;
 };

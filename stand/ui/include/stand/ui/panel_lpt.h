@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "stand/lpt_stand.h"
 #include "stand/port_access.h"
@@ -83,6 +84,8 @@ private:
     void run(const std::function<void()>& work);
     // The chart takes the lines as the panel last read or wrote them.
     void recordSeen();
+    void runAndAnnounce(QCheckBox* box, const QString& registerName,
+                        const std::function<std::optional<int>()>& work);
 
     QCheckBox* dataLine(std::size_t line) const;
     QCheckBox* controlLine(std::size_t line) const;

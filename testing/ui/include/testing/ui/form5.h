@@ -104,6 +104,7 @@ private:
     // when the handler stopped half-way.
     void handle(const std::function<void()>& handler);
     void showRun();
+    void focusQuestion();
 
     std::unique_ptr<QuestionPictures> pictures_;
     std::unique_ptr<quiz::TestRun> run_;
