@@ -348,8 +348,18 @@ void TForm1::N14Click() {
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
-    // The keyboard goes with the eye: into the stand's first box.
-    PanelLPT->sCheckBox1->setFocus(Qt::OtherFocusReason);
+    // The keyboard goes with the eye: into the first control of the panel shown.
+    focusFirstControl(standPanels_.front().panel);
+}
+
+void TForm1::focusFirstControl(QWidget* panel) {
+    for (QWidget* next = panel->nextInFocusChain(); next != panel; next = next->nextInFocusChain()) {
+        if (panel->isAncestorOf(next) && next->isVisibleTo(panel) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) != 0) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void TForm1::showPortsOnPanels() {

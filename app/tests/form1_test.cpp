@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, EveryMenuOfTheMainMenuHasAMnemonicOfItsOwn) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(search)) << "Alt+О opens «Поиск»";
     search->hide();
     altAnd(window.get(), u'с');
-    EXPECT_TRUE(window->panelLPT()->isVisible()) << "Alt+С enters «Лабораторный стенд»";
+    EXPECT_TRUE(window->standPanel<PanelLPT>()->isVisible()) << "Alt+С enters «Лабораторный стенд»";
 }
 
 TEST_F(MainWindowTest, SectionCommandRefillsTheTreeAndKeepsThePage) {

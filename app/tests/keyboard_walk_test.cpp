@@ -77,8 +77,7 @@ protected:
 TEST_F(KeyboardWalkTest, TheMainWindowWithThePage) { walk(&main, "main window"); }
 
 TEST_F(KeyboardWalkTest, TheMainWindowWithEachStandPanel) {
-    for (QWidget* panel :
-         {static_cast<QWidget*>(main.panelLPT()), static_cast<QWidget*>(main.panelCOM())}) {
+    for (QWidget* panel : main.standPanels()) {
         panel->show();
         walk(&main, panel->objectName().toStdString());
         panel->hide();

@@ -172,6 +172,7 @@ private:
     void showPortsOnPanels();
     // Shows one stand panel and hides the others.
     void showStandPanel(const QWidget* shown);
+    static void focusFirstControl(QWidget* panel);
 
     void ShowStandNode(int node) override;
     void OpenAddress(const std::string& address) override;
