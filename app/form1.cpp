@@ -348,11 +348,15 @@ void TForm1::N14Click() {
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
-    // The keyboard goes with the eye: into the first control of the panel shown.
+    // The keyboard goes with the eye: into the panel's focus proxy, else its first control.
     focusFirstControl(standPanels_.front().panel);
 }
 
 void TForm1::focusFirstControl(QWidget* panel) {
+    if (panel->focusProxy()) {
+        panel->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (QWidget* next = panel->nextInFocusChain(); next != panel; next = next->nextInFocusChain()) {
         if (panel->isAncestorOf(next) && next->isVisibleTo(panel) && next->isEnabled() &&
             (next->focusPolicy() & Qt::TabFocus) != 0) {

@@ -65,6 +65,8 @@ PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : StandPanel(paren
     root->addLayout(bottom);
     root->addStretch();
     root->addWidget(PortInfo);
+    // Entering the stand puts the keyboard on the first data box.
+    setFocusProxy(sCheckBox1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
