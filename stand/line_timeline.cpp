@@ -8,8 +8,9 @@ namespace {
 
 class Steady final : public Clock {
 public:
-    std::int64_t NowMs() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
+    std::int64_t NowMs() override { return NowNs() / 1'000'000; }
+    std::int64_t NowNs() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }

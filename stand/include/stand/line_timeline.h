@@ -13,6 +13,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::int64_t NowMs() = 0;
+    // The same clock in nanoseconds, for what is shorter than a poll.
+    virtual std::int64_t NowNs() { return NowMs() * 1'000'000; }
 };
 
 Clock& SteadyClock();

@@ -1,0 +1,234 @@
+#include "stand/uart.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace stand {
+namespace {
+
+constexpr std::uint8_t kIerReceived = 0x01;
+constexpr std::uint8_t kIerThrEmpty = 0x02;
+constexpr std::uint8_t kIerLineStatus = 0x04;
+constexpr std::uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError | kLsrBreak;
+// Edges older than this are forgotten; the panel's longest view is ten seconds.
+constexpr std::int64_t kKeepNs = 20'000'000'000;
+
+}  // namespace
+
+Uart::Uart(Clock& clock) : clock_(clock) {}
+
+LineSettings Uart::Settings() const {
+    // A divisor of 0 lets the 16-bit counter run through all 65536 steps.
+    return SettingsFrom(lineControl_, divisor_ == 0 ? kMaxDivisor + 1 : divisor_);
+}
+
+void Uart::SetFarEnd(FarEnd farEnd) {
+    Advance();
+    farEnd_ = std::move(farEnd);
+    // What the far end answers from now on starts from an idle wire.
+    farBusyUntil_ = std::max(farBusyUntil_, clock_.NowNs());
+}
+
+std::uint8_t Uart::Read(int offset) {
+    Advance();
+    const bool dlab = (lineControl_ & kLcrDlab) != 0;
+    switch (offset) {
+        case kUartData:
+            if (dlab) return static_cast<std::uint8_t>(divisor_ & 0xFF);
+            lineStatus_ &= static_cast<std::uint8_t>(~kLsrDataReady);
+            return buffer_;
+        case kUartInterruptEnable:
+            return dlab ? static_cast<std::uint8_t>(divisor_ >> 8) : interruptEnable_;
+        case kUartInterruptId: {
+            const std::uint8_t id = InterruptId();
+            if (id == 0x02) thrInterrupt_ = false;  // reading IIR answers the THRE interrupt
+            return id;
+        }
+        case kUartLineControl:
+            return lineControl_;
+        case kUartLineStatus: {
+            const std::uint8_t status = PeekLineStatus();
+            lineStatus_ &= static_cast<std::uint8_t>(~kLsrErrors);
+            return status;
+        }
+        case kUartScratch:
+            return scratch_;
+    }
+    throw std::invalid_argument("the UART model has no register at offset " +
+                                std::to_string(offset));
+}
+
+void Uart::Write(int offset, std::uint8_t value) {
+    Advance();
+    const std::int64_t now = clock_.NowNs();
+    const bool dlab = (lineControl_ & kLcrDlab) != 0;
+    switch (offset) {
+        case kUartData:
+            if (dlab) {
+                divisor_ = (divisor_ & 0xFF00) | value;
+                return;
+            }
+            if (!holdingFull_) {
+                // An idle shift register takes the byte one bit time later.
+                moveAt_ = shiftEmptyAt_ > now ? shiftEmptyAt_ : now + HalfBitsNs(Settings(), 2);
+            }
+            holding_ = value;
+            holdingFull_ = true;
+            thrInterrupt_ = false;
+            return;
+        case kUartInterruptEnable:
+            if (dlab) {
+                divisor_ = (divisor_ & 0x00FF) | (value << 8);
+                return;
+            }
+            // Enabling the THRE interrupt while THR is empty raises it at once.
+            if ((value & kIerThrEmpty) && !(interruptEnable_ & kIerThrEmpty) && !holdingFull_) {
+                thrInterrupt_ = true;
+            }
+            interruptEnable_ = value & 0x0F;
+            return;
+        case kUartInterruptId:
+            return;  // FCR: the FIFOs stay off in this model
+        case kUartLineControl: {
+            const bool wasBreak = (lineControl_ & kLcrBreak) != 0;
+            lineControl_ = value;
+            const bool isBreak = (value & kLcrBreak) != 0;
+            if (isBreak && !wasBreak) {
+                td_.CutAfter(now);
+                td_.Set(now, false);
+            } else if (wasBreak && !isBreak) {
+                td_.Set(now, true);
+                // The shift register kept on under the break: what is left of its frame shows.
+                if (now < shiftEmptyAt_) Draw(td_, shifting_, now);
+            }
+            return;
+        }
+        case kUartLineStatus:
+            return;  // the factory test register: writes have no effect here
+        case kUartScratch:
+            scratch_ = value;
+            return;
+    }
+    throw std::invalid_argument("the UART model has no register at offset " +
+                                std::to_string(offset));
+}
+
+std::uint8_t Uart::PeekLineStatus() {
+    Advance();
+    std::uint8_t status = lineStatus_;
+    if (!holdingFull_) {
+        status |= kLsrThrEmpty;
+        if (shiftEmptyAt_ <= clock_.NowNs()) status |= kLsrTransmitterEmpty;
+    }
+    return status;
+}
+
+std::uint8_t Uart::InterruptId() const {
+    if ((interruptEnable_ & kIerLineStatus) && (lineStatus_ & kLsrErrors)) return 0x06;
+    if ((interruptEnable_ & kIerReceived) && (lineStatus_ & kLsrDataReady)) return 0x04;
+    if ((interruptEnable_ & kIerThrEmpty) && thrInterrupt_) return 0x02;
+    return 0x01;  // none pending
+}
+
+void Uart::Advance() {
+    const std::int64_t now = clock_.NowNs();
+    Transmit(now);
+    Receive(now);
+    const std::int64_t forget = std::min(receiveFrom_, now - kKeepNs);
+    td_.ForgetBefore(forget);
+    farWire_.ForgetBefore(forget);
+}
+
+std::int64_t Uart::QuietAt() const {
+    std::int64_t last = std::max(shiftEmptyAt_, farBusyUntil_);
+    if (holdingFull_) last = std::max(last, moveAt_ + FrameNs(Settings()));
+    // The receiver samples the last stop bit at its own speed, up to a frame after it began.
+    return last + FrameNs(Settings());
+}
+
+void Uart::Transmit(std::int64_t now) {
+    if (!holdingFull_ || moveAt_ > now) return;
+    shifting_ = {holding_, Settings(), moveAt_};
+    holdingFull_ = false;
+    thrInterrupt_ = true;
+    shiftEmptyAt_ = moveAt_ + FrameNs(shifting_.settings);
+    if ((lineControl_ & kLcrBreak) == 0) Draw(td_, shifting_, shifting_.start);
+    if (farEnd_.settings) SendFar(shifting_.byte, shiftEmptyAt_);
+}
+
+void Uart::SendFar(std::uint8_t byte, std::int64_t from) {
+    const Sent answer{byte, *farEnd_.settings, std::max(from, farBusyUntil_)};
+    Draw(farWire_, answer, answer.start);
+    farBusyUntil_ = answer.start + FrameNs(answer.settings);
+}
+
+void Uart::Draw(SerialWire& wire, const Sent& frame, std::int64_t from) {
+    for (const FrameBit& bit : Frame(frame.byte, frame.settings)) {
+        const std::int64_t begin = frame.start + HalfBitsNs(frame.settings, bit.fromHalf);
+        const std::int64_t end = frame.start + HalfBitsNs(frame.settings, bit.fromHalf + bit.halves);
+        if (end <= from) continue;
+        wire.Set(std::max(begin, from), bit.level);
+    }
+}
+
+void Uart::Receive(std::int64_t now) {
+    const SerialWire& wire = Rd();
+    const LineSettings settings = Settings();
+    const int bits = settings.dataBits + (settings.parity == Parity::kNone ? 0 : 1);
+    for (;;) {
+        if (waitForMark_) {
+            const std::optional<std::int64_t> mark = wire.Next(receiveFrom_, true);
+            if (!mark || *mark > now) return;
+            receiveFrom_ = *mark;
+            waitForMark_ = false;
+        }
+        std::optional<std::int64_t> start = resyncStart_;
+        if (!start) {
+            start = wire.Next(receiveFrom_, false);
+            if (!start || *start > now) {
+                // Nothing begins before now: the hunt goes on from here.
+                if (!start) receiveFrom_ = std::max(receiveFrom_, now);
+                return;
+            }
+            if (*start + HalfBitsNs(settings, 1) > now) return;
+            if (wire.Level(*start + HalfBitsNs(settings, 1))) {
+                receiveFrom_ = *start + HalfBitsNs(settings, 1);  // a glitch, not a start bit
+                continue;
+            }
+        }
+        const auto sample = [&](int half) { return wire.Level(*start + HalfBitsNs(settings, half)); };
+        const std::int64_t stopAt = *start + HalfBitsNs(settings, 3 + 2 * bits);
+        if (stopAt > now) return;
+        int data = 0;
+        for (int i = 0; i < settings.dataBits; ++i) {
+            if (sample(3 + 2 * i)) data |= 1 << i;
+        }
+        std::uint8_t errors = 0;
+        bool parityLow = false;
+        if (settings.parity != Parity::kNone) {
+            const bool parity = sample(3 + 2 * settings.dataBits);
+            parityLow = !parity;
+            if (static_cast<int>(parity) != ParityBit(settings.parity, data, settings.dataBits)) {
+                errors |= kLsrParityError;
+            }
+        }
+        const bool stop = sample(3 + 2 * bits);
+        if (!stop) errors |= kLsrFramingError;
+        const bool brk = data == 0 && !stop && (settings.parity == Parity::kNone || parityLow);
+        if (brk) errors |= kLsrBreak;
+
+        const bool overrun = (lineStatus_ & kLsrDataReady) != 0;
+        buffer_ = static_cast<std::uint8_t>(data);
+        lineStatus_ |= kLsrDataReady | errors | (overrun ? kLsrOverrun : 0);
+        lastReceived_ = Received{stopAt, buffer_, errors, overrun};
+        ++receivedCount_;
+        receiveFrom_ = stopAt;
+        waitForMark_ = brk;
+        // The data sheet's resynchronisation: the low stop bit is taken for the next start bit,
+        // sampled a second time, so that character's data begins half a bit later.
+        resyncStart_.reset();
+        if ((errors & kLsrFramingError) && !brk) resyncStart_ = stopAt - HalfBitsNs(settings, 1);
+    }
+}
+
+}  // namespace stand
