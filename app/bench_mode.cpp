@@ -20,8 +20,8 @@ void runStand(TForm1& window) {
     QTreeWidgetItemIterator node(window.treeView());
     if (*node) ++node;
     if (*node) window.treeView()->setCurrentItem(*node);
-    window.panelCOM()->CheckComStatus->click();
-    window.panelCOM()->CheckMagnit->click();
+    window.standPanel<PanelCOM>()->CheckComStatus->click();
+    window.standPanel<PanelCOM>()->CheckMagnit->click();
 }
 
 }  // namespace

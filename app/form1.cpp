@@ -31,8 +31,7 @@
 #include "shell/error_box.h"
 #include "shell/qstr.h"
 #include "stand/stand_entry.h"
-#include "stand/ui/panel_com.h"
-#include "stand/ui/panel_lpt.h"
+#include "stand/ui/stand_panels.h"
 #include "testing/ui/form5.h"
 
 namespace {
@@ -292,15 +291,13 @@ void TForm1::createCentralArea() {
     Ports = std::make_unique<stand::StandPorts>(
         stand::SystemDeviceCalls(), options_.forceSimulatedStand,
         stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
-    PanelLPT = new ::PanelLPT(*Ports, viewArea);
-    layout->addWidget(PanelLPT, 0, 0);
-    PanelCOM = new ::PanelCOM(*Ports, viewArea);
-    layout->addWidget(PanelCOM, 0, 0);
-
-    Ports->OnStatusChange([this] {
-        PanelLPT->ShowPortStatus(Ports->Lpt());
-        PanelCOM->ShowPortStatus(Ports->Com());
-    });
+    for (const stand::ui::PanelEntry& entry : stand::ui::StandPanels()) {
+        stand::ui::StandPanel* panel = entry.make(*Ports, viewArea);
+        panel->hide();
+        layout->addWidget(panel, 0, 0);
+        standPanels_.push_back({entry.node, panel});
+    }
+    Ports->OnStatusChange([this] { showPortsOnPanels(); });
 
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(viewArea);
@@ -309,30 +306,49 @@ void TForm1::createCentralArea() {
     setCentralWidget(Splitter1);
 }
 
+std::vector<QWidget*> TForm1::standPanels() const {
+    std::vector<QWidget*> panels;
+    for (const StandPanelSlot& slot : standPanels_) panels.push_back(slot.panel);
+    return panels;
+}
+
 void TForm1::showContentSection(const std::string& key) {
-    Browser_->setVisible(true);
-    PanelLPT->hide();
-    PanelCOM->hide();
+    leaveStand();
     page_.currentSection = key;
     reloadTree(key);
 }
 
 void TForm1::N9Click() {
-    Browser_->setVisible(true);
-    PanelLPT->hide();
-    PanelCOM->hide();
+    leaveStand();
     if (dialogs_.form5) dialogs_.form5->exec();
+}
+
+void TForm1::leaveStand() {
+    Browser_->setVisible(true);
+    for (const StandPanelSlot& slot : standPanels_) slot.panel->hide();
 }
 
 void TForm1::N14Click() {
     stand::EnterStand(*Ports);
-    PanelLPT->ShowPortStatus(Ports->Lpt());
-    PanelCOM->ShowPortStatus(Ports->Com());
-    PanelLPT->show();
-    PanelCOM->hide();
+    showPortsOnPanels();
+    showStandPanel(standPanels_.front().panel);
     Browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
+}
+
+void TForm1::showPortsOnPanels() {
+    for (const StandPanelSlot& slot : standPanels_) slot.panel->showPorts(*Ports);
+}
+
+void TForm1::showStandPanel(const QWidget* shown) {
+    // Hidden first: the layout never holds two panels at once.
+    for (const StandPanelSlot& slot : standPanels_) {
+        if (slot.panel != shown) slot.panel->hide();
+    }
+    for (const StandPanelSlot& slot : standPanels_) {
+        if (slot.panel == shown) slot.panel->show();
+    }
 }
 
 void TForm1::reloadTree(const std::string& key) {
@@ -389,9 +405,10 @@ void TForm1::TreeView1Change(QTreeWidgetItem* current) {
 
 void TForm1::TreeView1Click() { course::OpenSelectedPage(page_, TzDbf1, *this); }
 
-void TForm1::ShowStandPanel(course::StandPanel panel) {
-    PanelLPT->setVisible(panel == course::StandPanel::Parallel);
-    PanelCOM->setVisible(panel == course::StandPanel::Serial);
+void TForm1::ShowStandNode(int node) {
+    for (const StandPanelSlot& slot : standPanels_) {
+        if (slot.node == node) showStandPanel(slot.panel);
+    }
 }
 
 void TForm1::OpenAddress(const std::string& address) {

@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);  // the start page
         actionNamed(form1, QStringLiteral("Лабораторный стенд"))->trigger();
         if (com) form1.treeView()->setCurrentItem(form1.treeView()->topLevelItem(1));
-        lpt = form1.panelLPT();
-        panelCom = form1.panelCOM();
+        lpt = form1.standPanel<PanelLPT>();
+        panelCom = form1.standPanel<PanelCOM>();
         window = &form1;
     } else {
         ownLpt = std::make_unique<PanelLPT>(lptPorts);

@@ -97,10 +97,7 @@ std::string JoinProgramPath(const std::string& programDir, const std::string& ad
 void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink) {
     if (state.selectedIndex == state.shownIndex) return;
     state.shownIndex = state.selectedIndex;
-    if (state.currentSection == kStand) {
-        if (state.selectedIndex == 0) sink.ShowStandPanel(StandPanel::Parallel);
-        if (state.selectedIndex == 1) sink.ShowStandPanel(StandPanel::Serial);
-    }
+    if (state.currentSection == kStand) sink.ShowStandNode(state.selectedIndex);
     const std::optional<std::string> address =
         table.Lookup(kIndexField, state.selectedIndex, state.currentSection + kAddressSuffix);
     if (!address) {

@@ -17,8 +17,6 @@
 #include "app/project1.h"
 #include "app/tests/accessible_tree.h"
 #include "app/tests/program_folder.h"
-#include "stand/ui/panel_com.h"
-#include "stand/ui/panel_lpt.h"
 
 namespace {
 
@@ -61,8 +59,7 @@ TEST_F(AccessibilityTest, EveryWindowNamesEveryControl) {
     EXPECT_EQ(unnamed(&main), "") << "find bar";
     findBar->hide();
 
-    for (QWidget* panel :
-         {static_cast<QWidget*>(main.panelLPT()), static_cast<QWidget*>(main.panelCOM())}) {
+    for (QWidget* panel : main.standPanels()) {
         panel->show();
         EXPECT_EQ(unnamed(&main), "") << panel->objectName().toStdString();
         panel->hide();

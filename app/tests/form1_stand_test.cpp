@@ -14,17 +14,19 @@
 #include "shell/qstr.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
+#include "stand/ui/stand_panels.h"
 
 namespace {
 
-// A program folder whose course table has a stand section of three nodes, on the simulated stand.
+// A program folder whose course table has a stand section of five nodes, on the simulated stand;
+// the last has no panel.
 class StandSectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         course::Table table;
         table.Open(folder_.tablePath());
-        const char* titles[] = {"Стенд LPT", "Стенд COM", "Описание стенда"};
-        for (int index = 0; index < 3; ++index) {
+        const char* titles[] = {"Стенд LPT", "Стенд COM", "Стенд 2", "Стенд 3", "Описание стенда"};
+        for (int index = 0; index < kNodes; ++index) {
             table.Append();
             table.SetField("abs_ind", std::to_string(index));
             table.SetField("teory_lev", "0");
@@ -35,6 +37,9 @@ protected:
         }
         openWindow(MainWindowOptions{folder_.path(), true, {}, {}});
     }
+
+    static constexpr int kNodes = 5;
+    static constexpr int kNodeWithoutPanel = 4;
 
     void openWindow(MainWindowOptions options) {
         window_ = std::make_unique<TForm1>(std::move(options));
@@ -65,18 +70,18 @@ TEST_F(StandSectionTest, EnteringShowsTheLptPanelInThePlaceOfTheViewer) {
 
     enterStand();
 
-    EXPECT_TRUE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_FALSE(window_->browser()->isVisible());
     EXPECT_EQ(window_->pageState().currentSection, "Stend");
-    ASSERT_EQ(window_->treeView()->topLevelItemCount(), 3);
+    ASSERT_EQ(window_->treeView()->topLevelItemCount(), kNodes);
     EXPECT_EQ(window_->treeView()->topLevelItem(1)->text(0), QStringLiteral("Стенд COM"));
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptControl), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kComData), 0);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kComModemControl), 0x03);
-    EXPECT_TRUE(window_->panelLPT()->PortInfo->text().contains("--simulated-stand"));
-    EXPECT_TRUE(window_->panelCOM()->PortInfo->text().startsWith("COM1: "));
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->PortInfo->text().contains("--simulated-stand"));
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->PortInfo->text().startsWith("COM1: "));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 
@@ -90,9 +95,9 @@ TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
     ASSERT_EQ(parsed.error, "");
     openWindow(MainWindowOptionsFrom(parsed.line, folder_.path()));
     enterStand();
-    EXPECT_EQ(window_->panelCOM()->PortInfo->text(),
+    EXPECT_EQ(window_->standPanel<PanelCOM>()->PortInfo->text(),
               QStringLiteral("COM1: имитация стенда с заглушкой (устройства %1 нет)").arg(com));
-    EXPECT_EQ(window_->panelLPT()->PortInfo->text(),
+    EXPECT_EQ(window_->standPanel<PanelLPT>()->PortInfo->text(),
               QStringLiteral("LPT1: имитация стенда с заглушкой (устройства %1 нет)").arg(lpt));
     EXPECT_TRUE(dialogs_->shown.empty());
 }
@@ -100,33 +105,48 @@ TEST_F(StandSectionTest, DevicesNamedOnTheCommandLineAreTheOnesTheStandTries) {
 TEST_F(StandSectionTest, NodesZeroAndOneSwitchThePanels) {
     enterStand();
     select(1);
-    EXPECT_FALSE(window_->panelLPT()->isVisible());
-    EXPECT_TRUE(window_->panelCOM()->isVisible());
-    select(2);
-    EXPECT_TRUE(window_->panelCOM()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
+    select(kNodeWithoutPanel);
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
     select(0);
-    EXPECT_TRUE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
+}
+
+TEST_F(StandSectionTest, EachNodeOfThePanelTableShowsItsPanelAlone) {
+    const std::vector<QWidget*> panels = window_->standPanels();
+    const std::span<const stand::ui::PanelEntry> table = stand::ui::StandPanels();
+    ASSERT_EQ(panels.size(), table.size());
+    enterStand();
+    for (std::size_t shown = table.size(); shown-- > 0;) {
+        ASSERT_LT(table[shown].node, kNodeWithoutPanel);
+        select(table[shown].node);
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            EXPECT_EQ(panels[i]->isVisible(), i == shown) << panels[i]->objectName().toStdString();
+        }
+        EXPECT_FALSE(window_->browser()->isVisible());
+    }
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {
     enterStand();
-    window_->panelLPT()->sCheckBox3->click();
-    window_->panelLPT()->CheckLPTStatus->click();
-    window_->panelCOM()->CheckMagnit->click();
+    window_->standPanel<PanelLPT>()->sCheckBox3->click();
+    window_->standPanel<PanelLPT>()->CheckLPTStatus->click();
+    window_->standPanel<PanelCOM>()->CheckMagnit->click();
 
     menuAction(QStringLiteral("Теоретический материал"))->trigger();
-    EXPECT_FALSE(window_->panelLPT()->isVisible());
-    EXPECT_FALSE(window_->panelCOM()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
     EXPECT_TRUE(window_->browser()->isVisible());
-    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
-    EXPECT_TRUE(window_->panelCOM()->Timer3->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->Timer1->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->Timer3->isActive());
 
     enterStand();
-    EXPECT_TRUE(window_->panelLPT()->sCheckBox3->isChecked());
-    EXPECT_TRUE(window_->panelLPT()->sCheckBox1->isChecked());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->sCheckBox3->isChecked());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->sCheckBox1->isChecked());
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptData), 0);
-    EXPECT_TRUE(window_->panelLPT()->Timer1->isActive());
+    EXPECT_TRUE(window_->standPanel<PanelLPT>()->Timer1->isActive());
 }
 
 }  // namespace

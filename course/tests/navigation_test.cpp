@@ -219,8 +219,8 @@ TEST(PagePaths, RelativeAddressesStayInsideTheFolder) {
 
 class RecordingSink final : public PageSink {
 public:
-    void ShowStandPanel(StandPanel panel) override {
-        events.push_back(panel == StandPanel::Parallel ? "panel LPT" : "panel COM");
+    void ShowStandNode(int node) override {
+        events.push_back("stand node " + std::to_string(node));
     }
     void OpenAddress(const std::string& address) override { events.push_back("open " + address); }
     std::vector<std::string> events;
@@ -375,15 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "/opt/velorna/Info/a.html"},
         PageCase{"EmptyAddressRightAfterStartOpensNothing", "Teory", 0, 4, "", {}, ""},
         PageCase{"TheShownNodeOpensNothing", "Teory", 0, 0, "x", {}, "x"},
-        PageCase{"StandNodeZeroShowsTheParallelPanel", "Stend", 3, 0, "", {"panel LPT"}, ""},
-        PageCase{
-            "StandNodeOneShowsTheSerialPanel", "Stend", 0, 1, "u", {"panel COM", "open u"}, "u"},
-        PageCase{"OtherStandNodesLeaveThePanels",
+        PageCase{"StandNodeZeroShowsItsPanel", "Stend", 3, 0, "", {"stand node 0"}, ""},
+        PageCase{"StandNodeOneShowsItsPanel", "Stend", 0, 1, "u", {"stand node 1", "open u"}, "u"},
+        PageCase{"EveryStandNodeIsShownBeforeItsPage",
                  "Stend",
                  0,
                  2,
                  "",
-                 {"open /opt/velorna/Info/s2.html"},
+                 {"stand node 2", "open /opt/velorna/Info/s2.html"},
                  "/opt/velorna/Info/s2.html"},
         PageCase{"TheShownStandNodeSwitchesNothing", "Stend", 1, 1, "", {}, ""},
         PageCase{"NoRecordIsAConversionError",
@@ -409,7 +408,7 @@ TEST(PageSelection, StandPanelsSwitchEvenWhenTheLookupFails) {
     for (const int node : {1, 0}) {
         EXPECT_THROW(ChangeSelection(state, node, table, sink), TableError);
     }
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"panel COM", "panel LPT"}));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"stand node 1", "stand node 0"}));
     EXPECT_EQ(state.shownIndex, 0);
 }
 

@@ -24,7 +24,7 @@ constexpr std::array<QCheckBox * PanelCOM::*, 9> kLineMembers{
 
 }  // namespace
 
-PanelCOM::PanelCOM(stand::PortAccess& ports, QWidget* parent) : QWidget(parent), stand_(ports) {
+PanelCOM::PanelCOM(stand::PortAccess& ports, QWidget* parent) : StandPanel(parent), stand_(ports) {
     setObjectName(QStringLiteral("PanelCOM"));
     Label10 = stand::ui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с COM-портом"),
                                     QStringLiteral("Label10"), this);

@@ -40,7 +40,7 @@ constexpr std::array<LineMember, 4> kControlLineMembers{{
 
 }  // namespace
 
-PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : QWidget(parent), stand_(ports) {
+PanelLPT::PanelLPT(stand::PortAccess& ports, QWidget* parent) : StandPanel(parent), stand_(ports) {
     setObjectName(QStringLiteral("PanelLPT"));
     Label2 = stand::ui::titleLabel(QStringLiteral(" Лабораторный стенд для работы с LPT-портом"),
                                    QStringLiteral("Label2"), this);

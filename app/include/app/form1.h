@@ -15,8 +15,9 @@
 
 class Browser;
 class ExternalBrowser;
-class PanelCOM;
-class PanelLPT;
+namespace stand::ui {
+class StandPanel;
+}
 class QAction;
 class QMenu;
 class QSplitter;
@@ -68,8 +69,13 @@ public:
     QMenuBar* mainMenu() const { return Menu1; }
     QMenu* dropDownMenu() const { return PopupMenu3; }
     const course::PageState& pageState() const { return page_; }
-    ::PanelLPT* panelLPT() const { return PanelLPT; }
-    ::PanelCOM* panelCOM() const { return PanelCOM; }
+    // The stand section's panels, in the order of their table.
+    std::vector<QWidget*> standPanels() const;
+    // The stand panel of a class, such as PanelLPT.
+    template <class Panel>
+    Panel* standPanel() const {
+        return findChild<Panel*>();
+    }
     stand::StandPorts& standPorts() { return *Ports; }
 
     // Fills the contents tree for a section key.
@@ -144,7 +150,13 @@ private:
     void AppDeactivate();
     void bindTree();
 
-    void ShowStandPanel(course::StandPanel panel) override;
+    // The stand section left: the page viewer takes the panels' place again.
+    void leaveStand();
+    void showPortsOnPanels();
+    // Shows one stand panel and hides the others.
+    void showStandPanel(const QWidget* shown);
+
+    void ShowStandNode(int node) override;
     void OpenAddress(const std::string& address) override;
 
     MainWindowOptions options_;
@@ -167,8 +179,11 @@ private:
     QSplitter* Splitter1 = nullptr;
     Browser* Browser_ = nullptr;
     std::unique_ptr<stand::StandPorts> Ports;
-    ::PanelLPT* PanelLPT = nullptr;
-    ::PanelCOM* PanelCOM = nullptr;
+    struct StandPanelSlot {
+        int node;
+        stand::ui::StandPanel* panel;
+    };
+    std::vector<StandPanelSlot> standPanels_;
     QStatusBar* sStatusBar1 = nullptr;
 
     QAction* N5 = nullptr;

@@ -48,18 +48,18 @@ struct PageState {
     std::string currentUrl;
 };
 
-enum class StandPanel { Parallel, Serial };
-
 // Receives what opening a page does to the window.
 class PageSink {
 public:
     virtual ~PageSink() = default;
-    virtual void ShowStandPanel(StandPanel panel) = 0;
+    // A node of the stand section was opened: the panel of that node, where it has one, takes
+    // the place of the others.
+    virtual void ShowStandNode(int node) = 0;
     virtual void OpenAddress(const std::string& address) = 0;
 };
 
 // Opens the page of state.selectedIndex (TreeView1Click). Throws TableError when no record
-// carries that index; the panel switch of the stand section has happened by then.
+// carries that index; the stand section's node has been shown by then.
 void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink);
 
 // The tree's selection moved to the node at `absoluteIndex` (TreeView1Change): records it as

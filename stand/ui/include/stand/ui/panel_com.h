@@ -14,16 +14,18 @@
 #include "stand/ui/connector_picture.h"
 #include "stand/ui/line_chart.h"
 #include "stand/ui/register_value.h"
+#include "stand/ui/stand_panel.h"
 
 // The serial-port stand: DTR and RTS boxes, a picture of the 9-pin connector that Timer2 keeps up
 // to date, and the magnet mode that Timer3 drives.
-class PanelCOM final : public QWidget {
+class PanelCOM final : public stand::ui::StandPanel {
     Q_OBJECT
 public:
     explicit PanelCOM(stand::PortAccess& ports, QWidget* parent = nullptr);
 
     // Says which backend drives COM1.
     void ShowPortStatus(const stand::PortStatus& status);
+    void showPorts(const stand::StandPorts& ports) override { ShowPortStatus(ports.Com()); }
 
     QLabel* Label10;
     QCheckBox* sCheckBox15;  // "Data"

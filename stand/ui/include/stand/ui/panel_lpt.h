@@ -14,16 +14,18 @@
 #include "stand/ui/connector_picture.h"
 #include "stand/ui/line_chart.h"
 #include "stand/ui/register_value.h"
+#include "stand/ui/stand_panel.h"
 
 // The parallel-port stand: line boxes that set LPT1's data and control bits, and a picture of the
 // 25-pin connector that Timer1 keeps up to date.
-class PanelLPT final : public QWidget {
+class PanelLPT final : public stand::ui::StandPanel {
     Q_OBJECT
 public:
     explicit PanelLPT(stand::PortAccess& ports, QWidget* parent = nullptr);
 
     // Says which backend drives LPT1.
     void ShowPortStatus(const stand::PortStatus& status);
+    void showPorts(const stand::StandPorts& ports) override { ShowPortStatus(ports.Lpt()); }
 
     QLabel* Label2;
     QCheckBox* sCheckBox1;  // "Data"
