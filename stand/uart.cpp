@@ -146,6 +146,28 @@ std::int64_t Uart::QuietAt() const {
     return last + FrameNs(Settings());
 }
 
+std::optional<std::int64_t> Uart::HoldingFreeAt() const {
+    if (!holdingFull_) return std::nullopt;
+    return moveAt_;
+}
+
+std::optional<std::int64_t> Uart::NextCharacterAt() const {
+    const LineSettings settings = Settings();
+    const int bits = settings.dataBits + (settings.parity == Parity::kNone ? 0 : 1);
+    std::optional<std::int64_t> start = resyncStart_;
+    if (!start) {
+        std::int64_t from = receiveFrom_;
+        if (waitForMark_) {
+            const std::optional<std::int64_t> mark = Rd().Next(from, true);
+            if (!mark) return std::nullopt;
+            from = *mark;
+        }
+        start = Rd().Next(from, false);
+        if (!start) return std::nullopt;
+    }
+    return *start + HalfBitsNs(settings, 3 + 2 * bits);
+}
+
 void Uart::Transmit(std::int64_t now) {
     if (!holdingFull_ || moveAt_ > now) return;
     shifting_ = {holding_, Settings(), moveAt_};

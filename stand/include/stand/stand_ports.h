@@ -57,6 +57,9 @@ public:
     // open is kept until it stops answering.
     void OpenDevices();
 
+    // COM1's device while one serves it, else nothing: the simulated stand.
+    SerialCom* ComDevice() const { return comDevice_; }
+
     const PortStatus& Lpt() const { return lptStatus_; }
     const PortStatus& Com() const { return comStatus_; }
     // Called when a device stops answering and the simulated stand takes its place.

@@ -83,6 +83,11 @@ public:
     const SerialWire& Rd() const { return farEnd_.settings ? farWire_ : td_; }
     // Brings the UART up to the clock's time.
     void Advance();
+    // When THR, now full, passes its byte on; nothing while it is empty.
+    std::optional<std::int64_t> HoldingFreeAt() const;
+    // The earliest moment after the last Advance at which a character may enter RBR, so far as
+    // the wire is known: a driver waits for it instead of polling.
+    std::optional<std::int64_t> NextCharacterAt() const;
     // The time by which everything written has been sent and answered, so far as it is known.
     std::int64_t QuietAt() const;
 
