@@ -3,6 +3,7 @@
 #include <array>
 
 #include "stand/ui/panel_com.h"
+#include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace stand::ui {
@@ -16,6 +17,7 @@ StandPanel* make(stand::StandPorts& ports, QWidget* parent) {
 constexpr std::array kPanels{
     PanelEntry{0, &make<PanelLPT>},
     PanelEntry{1, &make<PanelCOM>},
+    PanelEntry{2, &make<PanelCOMByte>},
 };
 
 }  // namespace

@@ -72,6 +72,8 @@ public:
     LineSettings Settings() const;
     int Divisor() const { return divisor_; }
     std::uint8_t LineControl() const { return lineControl_; }
+    // RBR as a read would give it, without clearing DR.
+    std::uint8_t PeekReceiveBuffer() const { return buffer_; }
     // LSR as a read would give it, without clearing anything.
     std::uint8_t PeekLineStatus();
     // The last character received, for the panel's announcement; cleared by nothing.
