@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,10 @@ public:
     }
     int Ioctl(int fd, unsigned long request, void* argument) override {
         Call call{"ioctl", fd, request};
+        if (const auto handler = handlers.find(request); handler != handlers.end()) {
+            calls.push_back(call);
+            return handler->second(argument);
+        }
         if (const auto failure = failures.find(request); failure != failures.end()) {
             calls.push_back(call);
             return -failure->second;
@@ -112,6 +117,8 @@ public:
     std::map<std::string, int> devices;     // path -> fd, or -errno
     std::map<unsigned long, int> answers;   // request -> value it reads
     std::map<unsigned long, int> failures;  // request -> errno
+    // request -> what a driver does with a structure argument; returns the call's result
+    std::map<unsigned long, std::function<int(void*)>> handlers;
     std::set<unsigned long> byteRequests;   // requests whose argument is one byte
     std::deque<unsigned char> incoming;     // bytes waiting on the line
     int makeRawError = 0;
