@@ -11,7 +11,7 @@ constexpr std::uint8_t kIerThrEmpty = 0x02;
 constexpr std::uint8_t kIerLineStatus = 0x04;
 constexpr std::uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError | kLsrBreak;
 // Edges older than this are forgotten; the panel's longest view is ten seconds.
-constexpr std::int64_t kKeepNs = 20'000'000'000;
+constexpr std::int64_t kKeepNs = 11'000'000'000;
 
 }  // namespace
 

@@ -50,6 +50,10 @@ void SerialWire::CutAfter(std::int64_t time) {
 void SerialWire::ForgetBefore(std::int64_t time) {
     const auto after = std::lower_bound(edges_.begin(), edges_.end(), time, kEarlier);
     if (after == edges_.begin()) return;
+    // Forgotten in batches: moving the kept edges at every call would cost more than keeping a
+    // few old ones a little longer.
+    const auto forgettable = static_cast<std::size_t>(std::prev(after) - edges_.begin());
+    if (2 * forgettable < edges_.size()) return;
     // The edge in force at `time` stays, so that EdgesFrom(time) still starts at it; levels
     // alternate from edge to edge.
     edges_.erase(edges_.begin(), std::prev(after));

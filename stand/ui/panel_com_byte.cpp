@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
+#include <iterator>
+#include <vector>
 
 #include "shell/error_box.h"
 #include "shell/qstr.h"
@@ -178,6 +179,13 @@ QWidget* PanelCOMByte::buildRegisters() {
     connect(ReadRbrButton, &QPushButton::clicked, this, &PanelCOMByte::ReadRbrButtonClick);
     connect(ReadLsrButton, &QPushButton::clicked, this, &PanelCOMByte::ReadLsrButtonClick);
     setLabel(TransmitRegister, QStringLiteral("THR: ничего не записано"));
+    // Fixed sizes keep a new value from relaying out the panel at every frame tick.
+    for (QLabel* label : {TransmitRegister, ReceiveRegister}) {
+        label->setFixedSize(label->fontMetrics().size(0, QStringLiteral("RBR прочитан: 0xFF  ")));
+    }
+    LineStatusRegister->setFixedSize(LineStatusRegister->fontMetrics().size(
+        0, QStringLiteral("Прочитано: LSR = 0xFF = 1111 1111b: TEMT THRE BI FE PE OE DR (OE, PE, "
+                          "FE и BI сброшены)  ")));
     return group;
 }
 
@@ -390,11 +398,23 @@ void PanelCOMByte::feedChart() {
     const std::int64_t now = device ? clock_.NowNs() : session_.Now();
     const stand::SerialWire& td = device ? computed_ : session_.Model().Td();
     const stand::SerialWire& rd = device ? computed_ : session_.Model().Rd();
-    std::set<std::int64_t> times;
-    for (const stand::SerialWire* wire : {&td, &rd}) {
-        for (const stand::SerialWire::Edge& edge : wire->EdgesFrom(fedUntil_)) {
-            if (edge.time > fedUntil_ && edge.time <= now) times.insert(edge.time);
+    // Both wires' edges since the last feed, in time order; through the plug they are one wire.
+    std::vector<std::int64_t> times;
+    const auto gather = [&](const stand::SerialWire& wire) {
+        std::vector<std::int64_t> found;
+        for (const stand::SerialWire::Edge& edge : wire.EdgesFrom(fedUntil_)) {
+            if (edge.time > fedUntil_ && edge.time <= now) found.push_back(edge.time);
         }
+        return found;
+    };
+    times = gather(td);
+    if (&rd != &td) {
+        const std::vector<std::int64_t> far = gather(rd);
+        std::vector<std::int64_t> merged;
+        merged.reserve(times.size() + far.size());
+        std::merge(times.begin(), times.end(), far.begin(), far.end(), std::back_inserter(merged));
+        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        times = std::move(merged);
     }
     const auto states = [&](std::int64_t time) {
         return (td.Level(time) ? 1U : 0U) | (!device && rd.Level(time) ? 2U : 0U) |

@@ -24,7 +24,7 @@ public:
     std::vector<Edge> EdgesFrom(std::int64_t from) const;
     // Drops the edges after `time`: what was drawn ahead of it no longer happens.
     void CutAfter(std::int64_t time);
-    // Forgets the edges that no moment at or after `time` needs.
+    // May forget the edges that no moment at or after `time` needs.
     void ForgetBefore(std::int64_t time);
 
 private:
