@@ -10,8 +10,12 @@ constexpr std::uint8_t kIerReceived = 0x01;
 constexpr std::uint8_t kIerThrEmpty = 0x02;
 constexpr std::uint8_t kIerLineStatus = 0x04;
 constexpr std::uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError | kLsrBreak;
-// Edges older than this are forgotten; the panel's longest view is ten seconds.
+// Edges older than this are forgotten; the panel's longest view is ten seconds. A busy wire keeps
+// only its last tenth of a second: its bits are far narrower than the long view can show, and the
+// panel has taken them in by then.
 constexpr std::int64_t kKeepNs = 11'000'000'000;
+constexpr std::size_t kBusyEdges = 4096;
+constexpr std::int64_t kBusyKeepNs = 100'000'000;
 
 }  // namespace
 
@@ -134,7 +138,8 @@ void Uart::Advance() {
     const std::int64_t now = clock_.NowNs();
     Transmit(now);
     Receive(now);
-    const std::int64_t forget = std::min(receiveFrom_, now - kKeepNs);
+    const bool busy = td_.Count() > kBusyEdges || farWire_.Count() > kBusyEdges;
+    const std::int64_t forget = std::min(receiveFrom_, now - (busy ? kBusyKeepNs : kKeepNs));
     td_.ForgetBefore(forget);
     farWire_.ForgetBefore(forget);
 }

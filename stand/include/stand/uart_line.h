@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,6 +23,7 @@ public:
     std::optional<std::int64_t> Next(std::int64_t from, bool level) const;
     // The edges from the last one before `from` on.
     std::vector<Edge> EdgesFrom(std::int64_t from) const;
+    std::size_t Count() const { return edges_.size(); }
     // Drops the edges after `time`: what was drawn ahead of it no longer happens.
     void CutAfter(std::int64_t time);
     // May forget the edges that no moment at or after `time` needs.
