@@ -17,7 +17,7 @@ StandPanel* make(stand::StandPorts& ports, QWidget* parent) {
 constexpr std::array kPanels{
     PanelEntry{0, &make<PanelLPT>},
     PanelEntry{1, &make<PanelCOM>},
-    PanelEntry{2, &make<PanelCOMByte>},
+    PanelEntry{3, &make<PanelCOMByte>},
 };
 
 }  // namespace
