@@ -28,6 +28,7 @@ LineSettings Uart::Settings() const {
 
 void Uart::SetFarEnd(FarEnd farEnd) {
     Advance();
+    advancedTo_ = -1;
     farEnd_ = std::move(farEnd);
     // What the far end answers from now on starts from an idle wire.
     farBusyUntil_ = std::max(farBusyUntil_, clock_.NowNs());
@@ -64,6 +65,7 @@ std::uint8_t Uart::Read(int offset) {
 
 void Uart::Write(int offset, std::uint8_t value) {
     Advance();
+    advancedTo_ = -1;
     const std::int64_t now = clock_.NowNs();
     const bool dlab = (lineControl_ & kLcrDlab) != 0;
     switch (offset) {
@@ -136,6 +138,8 @@ std::uint8_t Uart::InterruptId() const {
 
 void Uart::Advance() {
     const std::int64_t now = clock_.NowNs();
+    if (now == advancedTo_) return;
+    advancedTo_ = now;
     Transmit(now);
     Receive(now);
     const bool busy = td_.Count() > kBusyEdges || farWire_.Count() > kBusyEdges;

@@ -16,9 +16,10 @@
 
 namespace {
 
-constexpr int kFrameTimerMs = 40;  // a column of the ten-second strip is 25 ms
+constexpr int kFrameTimerMs = 50;  // two columns of the ten-second strip
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kLongView = 10 * kNsPerSecond;
+constexpr std::int64_t kRegistersEveryNs = kNsPerSecond / 10;
 
 QString hex(int value) { return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0')).toUpper().replace(QStringLiteral("0X"), QStringLiteral("0x")); }
 
@@ -36,7 +37,11 @@ void setLabel(QLabel* label, const QString& text) {
 QLabel* valueLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Plain text without selection: a label that can be selected lays out a whole text
+    // document for every new value.
+    label->setTextFormat(Qt::PlainText);
+    // Painting its own background spares the group box behind it a repaint at every new value.
+    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -357,8 +362,14 @@ void PanelCOMByte::FrameTimerTimer() {
         session_.Sync();
         feedChart();
         announceArrivals();
-        showRegisters();
-        if (!session_.Busy()) FrameTimer->stop();
+        // While a burst runs the registers are read out ten times a second, as the serial
+        // panel's poll does; a single byte's are shown at every tick.
+        const bool busy = session_.Busy();
+        if (session_.Queued() == 0 || session_.Now() - registersShown_ >= kRegistersEveryNs) {
+            showRegisters();
+            registersShown_ = session_.Now();
+        }
+        if (!busy) FrameTimer->stop();
     });
 }
 

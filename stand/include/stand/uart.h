@@ -109,6 +109,9 @@ private:
     static void Draw(SerialWire& wire, const Sent& frame, std::int64_t from);
 
     Clock& clock_;
+    // The time Advance last reached; a second Advance at the same time after no write has
+    // nothing to do.
+    std::int64_t advancedTo_ = -1;
     FarEnd farEnd_;
     int divisor_ = 12;
     std::uint8_t lineControl_ = 0x03;

@@ -83,6 +83,7 @@ private:
     stand::UartSession session_;
     std::int64_t fedUntil_ = 0;
     std::int64_t lastRecorded_ = 0;
+    std::int64_t registersShown_ = 0;
     stand::UartSession::Arrivals arrivals_;  // since the last announcement
     std::unique_ptr<stand::SerialEcho> echo_;
     stand::SerialWire computed_;  // the frame sent on a real port, as computed
