@@ -16,6 +16,7 @@ constexpr std::uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingE
 constexpr std::int64_t kKeepNs = 11'000'000'000;
 constexpr std::size_t kBusyEdges = 4096;
 constexpr std::int64_t kBusyKeepNs = 100'000'000;
+constexpr std::int64_t kForgetEveryNs = 10'000'000;
 
 }  // namespace
 
@@ -142,6 +143,8 @@ void Uart::Advance() {
     advancedTo_ = now;
     Transmit(now);
     Receive(now);
+    if (now - forgotAt_ < kForgetEveryNs) return;
+    forgotAt_ = now;
     const bool busy = td_.Count() > kBusyEdges || farWire_.Count() > kBusyEdges;
     const std::int64_t forget = std::min(receiveFrom_, now - (busy ? kBusyKeepNs : kKeepNs));
     td_.ForgetBefore(forget);
@@ -194,11 +197,24 @@ void Uart::SendFar(std::uint8_t byte, std::int64_t from) {
 }
 
 void Uart::Draw(SerialWire& wire, const Sent& frame, std::int64_t from) {
-    for (const FrameBit& bit : Frame(frame.byte, frame.settings)) {
-        const std::int64_t begin = frame.start + HalfBitsNs(frame.settings, bit.fromHalf);
-        const std::int64_t end = frame.start + HalfBitsNs(frame.settings, bit.fromHalf + bit.halves);
+    // The frame's bits in order, without building its list: a burst draws thousands of them.
+    const LineSettings& settings = frame.settings;
+    const int parity = ParityBit(settings.parity, frame.byte, settings.dataBits);
+    const int bits = 1 + settings.dataBits + (parity >= 0 ? 1 : 0);
+    for (int i = 0; i <= bits; ++i) {
+        bool level = true;  // the stop bit, i == bits
+        if (i == 0) {
+            level = false;
+        } else if (i <= settings.dataBits) {
+            level = ((frame.byte >> (i - 1)) & 1) != 0;
+        } else if (i < bits) {
+            level = parity == 1;
+        }
+        const std::int64_t begin = frame.start + HalfBitsNs(settings, 2 * i);
+        const std::int64_t end = i == bits ? frame.start + FrameNs(settings)
+                                           : frame.start + HalfBitsNs(settings, 2 * i + 2);
         if (end <= from) continue;
-        wire.Set(std::max(begin, from), bit.level);
+        wire.Set(std::max(begin, from), level);
     }
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kFrameTimerMs = 50;  // two columns of the ten-second strip
+constexpr int kBurstTimerMs = 100;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::int64_t kLongView = 10 * kNsPerSecond;
 constexpr std::int64_t kRegistersEveryNs = kNsPerSecond / 10;
@@ -369,6 +370,8 @@ void PanelCOMByte::FrameTimerTimer() {
             showRegisters();
             registersShown_ = session_.Now();
         }
+        // A burst's bits are far narrower than a column: it is followed at the poll's pace.
+        FrameTimer->setInterval(session_.Queued() > 0 ? kBurstTimerMs : kFrameTimerMs);
         if (!busy) FrameTimer->stop();
     });
 }

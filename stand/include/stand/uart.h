@@ -112,6 +112,7 @@ private:
     // The time Advance last reached; a second Advance at the same time after no write has
     // nothing to do.
     std::int64_t advancedTo_ = -1;
+    std::int64_t forgotAt_ = 0;
     FarEnd farEnd_;
     int divisor_ = 12;
     std::uint8_t lineControl_ = 0x03;
