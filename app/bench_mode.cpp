@@ -11,17 +11,32 @@
 #include "app/browser/browser_view.h"
 #include "app/form1.h"
 #include "stand/ui/panel_com.h"
+#include "stand/printer_text.h"
+#include "stand/ui/panel_printer.h"
 
 namespace {
 
-void runStand(TForm1& window) {
+// Enters the stand section and selects its node at `index` of the expanded tree.
+void openStandNode(TForm1& window, int index) {
     for (QAction* item : window.mainMenu()->actions())
         if (item->text() == QStringLiteral("Лабораторный стенд")) item->trigger();
     QTreeWidgetItemIterator node(window.treeView());
-    if (*node) ++node;
+    for (int i = 0; i < index && *node; ++i) ++node;
     if (*node) window.treeView()->setCurrentItem(*node);
+}
+
+void runStand(TForm1& window) {
+    openStandNode(window, 1);
     window.standPanel<PanelCOM>()->CheckComStatus->click();
     window.standPanel<PanelCOM>()->CheckMagnit->click();
+}
+
+// The slow handshake of the longest text, some fifty seconds.
+void runPrinter(TForm1& window) {
+    openStandNode(window, 2);
+    PanelPrinter* panel = window.standPanel<PanelPrinter>();
+    panel->PrintText->setText(QString(static_cast<int>(stand::kMaxPrintedCharacters), u'Ж'));
+    panel->PrintButton->click();
 }
 
 }  // namespace
@@ -36,6 +51,7 @@ void attachBenchMode(TForm1& window) {
             std::printf("start page shown\n");
             std::fflush(stdout);
             if (mode == "stand") runStand(window);
+            if (mode == "printer") runPrinter(window);
             if (mode == "scroll")
                 window.browser()->view()->runJavaScript(QString::fromLatin1(kBenchScrollScript));
         });

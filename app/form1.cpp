@@ -81,7 +81,10 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The panels work on Ports, which goes before the window's children.
+    for (const StandPanelSlot& slot : standPanels_) delete slot.panel;
+}
 
 void TForm1::FormCreate() {
     // A step that fails is reported and the remaining steps are skipped.
@@ -289,7 +292,8 @@ void TForm1::createCentralArea() {
     Browser_->setObjectName(QStringLiteral("Browser"));
     layout->addWidget(Browser_, 0, 0);
     Ports = std::make_unique<stand::StandPorts>(
-        stand::SystemDeviceCalls(), options_.forceSimulatedStand,
+        options_.deviceCalls ? *options_.deviceCalls : stand::SystemDeviceCalls(),
+        options_.forceSimulatedStand,
         stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
     for (const stand::ui::PanelEntry& entry : stand::ui::StandPanels()) {
         stand::ui::StandPanel* panel = entry.make(*Ports, viewArea);
@@ -324,6 +328,8 @@ void TForm1::N9Click() {
 }
 
 void TForm1::leaveStand() {
+    // A student's own program may now take the ports.
+    Ports->ReleaseDevices();
     Browser_->setVisible(true);
     for (const StandPanelSlot& slot : standPanels_) slot.panel->hide();
 }

@@ -3,6 +3,7 @@
 # do, over SECONDS, summed over the program and its web engine helper processes:
 #   stand   the program with the serial-port panel polling and the magnet on, against the same
 #           panel in a window without a web view;
+#   printer the program printing forty characters on the printer panel, against that reference;
 #   idle    the program on its start page, against one bare web view on the same page;
 #   scroll  both of those scrolling the page without end.
 # Each figure is the median of RUNS; the program and its reference run alternately.
@@ -69,5 +70,6 @@ compare() {
 }
 
 compare "stand, serial panel polling with the magnet on" stand "$build/velorna_reference_stand"
+compare "stand, printer panel printing" printer "$build/velorna_reference_stand"
 compare "viewer idle on the start page" start "$build/velorna_reference_viewer" "$page"
 compare "viewer scrolling the start page" scroll "$build/velorna_reference_viewer" "$page" scroll

@@ -95,9 +95,11 @@ std::string JoinProgramPath(const std::string& programDir, const std::string& ad
 }
 
 void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink) {
+    // The index shown last may be a page of another section: a stand node's panel is shown
+    // whatever it was.
+    if (state.currentSection == kStand) sink.ShowStandNode(state.selectedIndex);
     if (state.selectedIndex == state.shownIndex) return;
     state.shownIndex = state.selectedIndex;
-    if (state.currentSection == kStand) sink.ShowStandNode(state.selectedIndex);
     const std::optional<std::string> address =
         table.Lookup(kIndexField, state.selectedIndex, state.currentSection + kAddressSuffix);
     if (!address) {

@@ -17,22 +17,21 @@ void LptStand::ControlLineClicked(std::size_t line, bool checked) {
 void LptStand::DataMasterClicked(bool checked) {
     boxes_.data = checked;
     if (checked) return;
-    ports_.Out32(kLptData, 0);
+    Write(kLptData, 0);
     boxes_.dataLines.fill(false);
 }
 
 void LptStand::ControlMasterClicked(bool checked) {
     boxes_.control = checked;
     if (checked) return;
-    ports_.Out32(kLptControl, 0);
+    Write(kLptControl, 0);
     boxes_.controlLines.fill(false);
 }
 
 void LptStand::DirectionClicked(bool checked) {
     boxes_.direction = checked;
     const int control = ports_.Inp32(kLptControl);
-    ports_.Out32(kLptControl,
-                 checked ? control ^ kLptDirectionMask : control & ~kLptDirectionMask & 0xFF);
+    Write(kLptControl, checked ? control ^ kLptDirectionMask : control & ~kLptDirectionMask & 0xFF);
 }
 
 LptReading LptStand::Poll() {
@@ -43,9 +42,24 @@ LptReading LptStand::Poll() {
     for (std::size_t i = 0; i < kLptPinRows.size(); ++i) {
         reading.pinsOn[i] = (ports_.Inp32(kLptPinRows[i].port) & kLptPinRows[i].mask) != 0;
     }
+    seen_.Change() = reading;
     return reading;
 }
 
-void LptStand::InvertBit(int port, int mask) { ports_.Out32(port, ports_.Inp32(port) ^ mask); }
+void LptStand::InvertBit(int port, int mask) { Write(port, ports_.Inp32(port) ^ mask); }
+
+void LptStand::Write(int port, int value) {
+    ports_.Out32(port, value);
+    Note(port, value);
+}
+
+void LptStand::Note(int port, int value) {
+    LptReading& seen = seen_.Change();
+    if (port == kLptData) seen.data = value;
+    if (port == kLptControl) seen.control = value;
+    for (std::size_t i = 0; i < kLptPinRows.size(); ++i) {
+        if (kLptPinRows[i].port == port) seen.pinsOn[i] = (value & kLptPinRows[i].mask) != 0;
+    }
+}
 
 }  // namespace stand

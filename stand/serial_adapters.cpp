@@ -72,6 +72,10 @@ bool IsUsbSerialName(const std::string& device) {
     return NumberAfter(name, "ttyUSB") >= 0 || NumberAfter(name, "ttyACM") >= 0;
 }
 
+bool IsCdcAcmName(const std::string& device) {
+    return NumberAfter(BaseName(device), "ttyACM") >= 0;
+}
+
 std::string AdapterName(DeviceCalls& calls, const std::string& device) {
     std::string at = calls.ResolvePath("/sys/class/tty/" + BaseName(device) + "/device");
     for (int level = 0; level < kUsbLevels && !at.empty(); ++level, at = Parent(at)) {

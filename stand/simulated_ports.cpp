@@ -1,12 +1,11 @@
 #include "stand/simulated_ports.h"
 
+#include "stand/centronics.h"
 #include "stand/port_errors.h"
 
 namespace stand {
 namespace {
 
-constexpr int kBusyMask = 0x10;      // D4 drives BUSY
-constexpr int kBusyInverted = 0x80;  // SR7 reads the opposite of BUSY
 constexpr int kControlBits = 0x3F;
 constexpr int kModemControlBits = 0x1F;
 constexpr int kDtr = 0x01;
@@ -21,7 +20,7 @@ int SimulatedLpt::Inp32(int port) {
         case kLptData:
             return data_;
         case kLptStatus:
-            return ((data_ & 0x0F) << 3) | ((data_ & kBusyMask) ? 0 : kBusyInverted);
+            return peripheral_ ? peripheral_->Status(data_, control_) : LoopbackStatus(data_);
         case kLptControl:
             return control_;
     }
@@ -37,6 +36,7 @@ void SimulatedLpt::Out32(int port, int value) {
             return;  // an input register: writes do not reach it
         case kLptControl:
             control_ = value & kControlBits;
+            if (peripheral_) peripheral_->ControlWritten(data_, control_);
             return;
     }
     throw ForeignPort(port);

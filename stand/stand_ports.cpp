@@ -68,8 +68,13 @@ bool DropIfLost(Device*& device, std::unique_ptr<PortAccess>& backend, PortStatu
 
 std::string DescribeStatus(const PortStatus& status) {
     if (status.backend == Backend::kHardware) {
-        if (status.usb) return status.port + ": " + AdapterWords(status) + ", " + status.device;
-        return status.port + ": порт компьютера (" + status.device + ")";
+        if (!status.usb) return status.port + ": порт компьютера (" + status.device + ")";
+        const std::string line = status.port + ": " + AdapterWords(status) + ", " + status.device;
+        if (!IsCdcAcmName(status.device)) return line;
+        return line +
+               ". Это модем CDC-ACM: Linux всегда сообщает его линии CTS и DSR активными, поэтому "
+               "ЛР 4 «Линии DTR и RTS» и ЛР 5 «Режим \"Магнит\"» с ним не выполнить; для них нужен "
+               "адаптер USB – RS-232, который система называет ttyUSB";
     }
     const std::string simulated = status.port + ": имитация стенда с заглушкой";
     if (status.forced) {
@@ -94,10 +99,11 @@ StandPorts::StandPorts(DeviceCalls& calls, bool simulatedOnly, StandDevices devi
     : calls_(calls),
       simulatedOnly_(simulatedOnly),
       devices_(std::move(devices)),
-      lpt_(std::make_unique<SimulatedLpt>()),
       com_(std::make_unique<SimulatedCom>()),
       lptStatus_(FreshStatus("LPT1", devices_.lpt, kLptDevice, simulatedOnly)),
-      comStatus_(FreshStatus("COM1", devices_.com, kComDevice, simulatedOnly)) {}
+      comStatus_(FreshStatus("COM1", devices_.com, kComDevice, simulatedOnly)) {
+    UseSimulatedLpt();
+}
 
 StandPorts::~StandPorts() = default;
 
@@ -105,6 +111,19 @@ void StandPorts::OpenDevices() {
     if (simulatedOnly_) return;
     OpenLpt();
     OpenCom();
+}
+
+void StandPorts::ReleaseDevices() {
+    if (lptDevice_) {
+        lptDevice_ = nullptr;
+        UseSimulatedLpt();
+        lptStatus_ = FreshStatus("LPT1", devices_.lpt, kLptDevice, false);
+    }
+    if (comDevice_) {
+        comDevice_ = nullptr;
+        com_ = std::make_unique<SimulatedCom>();
+        comStatus_ = FreshStatus("COM1", devices_.com, kComDevice, false);
+    }
 }
 
 void StandPorts::OpenLpt() {
@@ -115,6 +134,7 @@ void StandPorts::OpenLpt() {
     lptStatus_.error = device->Open();
     if (lptStatus_.error != 0) return;
     lptDevice_ = device.get();
+    simulatedLpt_ = nullptr;
     lpt_ = std::move(device);
     lptStatus_.backend = Backend::kHardware;
 }
@@ -170,8 +190,21 @@ PortAccess& StandPorts::Route(int port) {
     throw ForeignPort(port);
 }
 
+void StandPorts::AttachToSimulatedLpt(LptPeripheral* peripheral) {
+    lptPeripheral_ = peripheral;
+    if (simulatedLpt_) simulatedLpt_->Attach(peripheral);
+}
+
+void StandPorts::UseSimulatedLpt() {
+    auto simulated = std::make_unique<SimulatedLpt>();
+    simulated->Attach(lptPeripheral_);
+    simulatedLpt_ = simulated.get();
+    lpt_ = std::move(simulated);
+}
+
 void StandPorts::DropLostDevices() {
     const bool lpt = DropIfLost<SimulatedLpt>(lptDevice_, lpt_, lptStatus_);
+    if (lpt) UseSimulatedLpt();
     const bool com = DropIfLost<SimulatedCom>(comDevice_, com_, comStatus_);
     if ((lpt || com) && changed_) changed_();
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/browser/browser.h"
@@ -12,8 +13,11 @@
 #include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/qstr.h"
+#include "stand/centronics.h"
+#include "stand/tests/fake_device_calls.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
+#include "stand/ui/panel_printer.h"
 #include "stand/ui/stand_panels.h"
 
 namespace {
@@ -30,7 +34,7 @@ protected:
             table.Append();
             table.SetField("abs_ind", std::to_string(index));
             table.SetField("teory_lev", "0");
-            table.SetField("teory", "Тема");
+            table.SetField("teory", "Тема " + std::to_string(index));
             table.SetField("Stend_Lev", "0");
             table.SetField("Stend", titles[index]);
             table.Post();
@@ -127,6 +131,65 @@ TEST_F(StandSectionTest, EachNodeOfThePanelTableShowsItsPanelAlone) {
         }
         EXPECT_FALSE(window_->browser()->isVisible());
     }
+}
+
+// «Введение» and «Последовательный порт COM1» share the index 1.
+TEST_F(StandSectionTest, AStandNodeShowsItsPanelAfterAPageOfTheSameIndex) {
+    select(1);
+    ASSERT_EQ(window_->pageState().shownIndex, 1);
+    enterStand();
+    select(1);
+    EXPECT_TRUE(window_->standPanel<PanelCOM>()->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelLPT>()->isVisible());
+}
+
+TEST_F(StandSectionTest, ThePrinterNodePrintsOnTheSimulatedPrinterUntilTheSectionIsLeft) {
+    enterStand();
+    PanelPrinter* printer = window_->standPanel<PanelPrinter>();
+    select(2);
+    ASSERT_TRUE(printer->isVisible());
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus) & stand::kSelectBit,
+              stand::kSelectBit);
+    EXPECT_TRUE(printer->PortInfo->text().contains(QStringLiteral("подключён принтер")));
+
+    printer->PrintText->setText(QStringLiteral("Й"));
+    QTest::mouseClick(printer->PrintButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([printer] { return !printer->printing(); }, 10000));
+    EXPECT_EQ(printer->Paper->toPlainText(), QStringLiteral("Й"));
+    EXPECT_EQ(printer->PrintMessage->text(), QStringLiteral("Напечатано: принято байт: 1 из 1"));
+
+    // The loopback plug is back on LPT1 for the other panels.
+    select(0);
+    EXPECT_FALSE(printer->isVisible());
+    window_->standPorts().Out32(stand::kLptData, 0x01);
+    EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus), stand::LoopbackStatus(0x01));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+// A student's own program may take the ports while another section is shown.
+TEST_F(StandSectionTest, LeavingTheSectionReleasesThePortDevicesAndEnteringTakesThemAgain) {
+    stand::testing::FakeDeviceCalls calls;
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    MainWindowOptions options{folder_.path(), false, {}, {}};
+    options.deviceCalls = &calls;
+    openWindow(std::move(options));
+    const auto count = [&calls](const char* name) { return calls.Named(name).size(); };
+
+    enterStand();
+    EXPECT_EQ(count("open"), 2u);
+    EXPECT_EQ(window_->standPorts().Lpt().backend, stand::Backend::kHardware);
+    EXPECT_EQ(count("close"), 0u);
+    menuAction(QStringLiteral("Теоретический материал"))->trigger();
+    EXPECT_EQ(count("close"), 2u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kSimulated);
+    menuAction(QStringLiteral("Тестирование"))->trigger();  // no test window here: only leaves
+    EXPECT_EQ(count("close"), 2u);
+
+    enterStand();
+    EXPECT_EQ(count("open"), 4u);
+    EXPECT_EQ(window_->standPorts().Com().backend, stand::Backend::kHardware);
+    menuAction(QStringLiteral("Тестирование"))->trigger();
+    EXPECT_EQ(count("close"), 4u);
 }
 
 TEST_F(StandSectionTest, AnotherSectionHidesThePanelsButKeepsBoxesAndTimers) {

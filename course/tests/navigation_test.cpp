@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"stand node 2", "open /opt/velorna/Info/s2.html"},
                  "/opt/velorna/Info/s2.html"},
-        PageCase{"TheShownStandNodeSwitchesNothing", "Stend", 1, 1, "", {}, ""},
+        PageCase{"TheShownIndexStillShowsItsStandPanel", "Stend", 1, 1, "", {"stand node 1"}, ""},
         PageCase{"NoRecordIsAConversionError",
                  "Teory",
                  0,
@@ -427,9 +427,10 @@ TEST(PageSelection, MovingThroughTheTreeOpensEachNewNodeOnce) {
     ChangeSelection(state, 0, table, sink);
     EXPECT_EQ(sink.events,
               (std::vector<std::string>{"open http://example.org/lpt", "open /p/Info/intro.html"}));
-    state.currentSection = kStand;  // another section: the index shown last opens nothing
+    state.currentSection = kStand;  // another section: the index shown last opens no page
     ChangeSelection(state, 0, table, sink);
-    EXPECT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events.back(), "stand node 0");
 }
 
 }  // namespace

@@ -125,6 +125,31 @@ TEST_F(ComStandTest, PollReadsLabelsThenEveryPinInTableOrder) {
               (std::array<bool, 8>{true, true, false, true, false, true, false, true}));
 }
 
+// RD, TD, DTR, RTS, CTS, DSR, RI, DCD
+TEST_F(ComStandTest, TheLinesTheStandWritesAndReadsAreSeenWithoutAReadOfTheirOwn) {
+    EXPECT_FALSE(stand.TakeSeen());
+    port.registers[kComModemStatus] = 0x90;  // CTS, DCD
+    stand.MagnetTick();
+    std::optional<ComReading> seen = stand.TakeSeen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->modemControl, kMagnetDtrOn);
+    EXPECT_EQ(seen->pinsOn,
+              (std::array<bool, 8>{false, false, true, false, true, false, false, true}));
+    EXPECT_FALSE(stand.TakeSeen());
+
+    port.registers[kComModemStatus] = 0x00;
+    stand.MagnetTick();
+    EXPECT_EQ(stand.TakeSeen()->pinsOn,
+              (std::array<bool, 8>{false, false, false, true, false, false, false, false}));
+    stand.LineClicked(kComDtrLine, true);  // reads 0x02, writes 0x03
+    EXPECT_EQ(stand.TakeSeen()->modemControl, 0x03);
+    stand.MagnetClicked(false);
+    EXPECT_EQ(stand.TakeSeen()->modemControl, 0);
+    EXPECT_EQ(port.calls.size(), 7u);  // the handlers' own calls, nothing more
+    stand.StatusClicked(true);
+    EXPECT_FALSE(stand.TakeSeen());
+}
+
 TEST_F(ComStandTest, ADataRegisterOfZeroLeavesRdAndTdOff) {
     port.registers[kComData] = 0;
     const ComReading reading = stand.Poll();

@@ -6,17 +6,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include "stand/simulated_ports.h"
+#include "stand/tests/hand_clock.h"
 #include "stand/tests/recording_port.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-class HandClock final : public stand::Clock {
-public:
-    std::int64_t NowMs() override { return now; }
-    std::int64_t now = 0;
-};
+using stand::testing::HandClock;
 
 std::vector<LineChart::Row> ModemRows() {
     return {{"4  DTR", "DTR"}, {"7  RTS", "RTS"}, {"8  CTS", "CTS"}};
@@ -107,6 +105,27 @@ TEST(LineChartTest, AZoomedChartDrawsOneFastFrameAcrossTheStrip) {
     }
     EXPECT_GE(edges, 9) << "the frame's bits are told apart";
     EXPECT_EQ(chart.timeline().Window(), 100000);
+}
+
+// With the magnet on and polling off, DTR and RTS take turns on the chart.
+TEST(LineChartPanelTest, TheMagnetFeedsTheChartWithoutReadingMore) {
+    stand::SimulatedCom plug;
+    stand::testing::RecordingPort port;
+    PanelCOM com(plug);
+    com.CheckMagnit->click();
+    com.Timer3Timer();  // reads CTS off, raises RTS
+    EXPECT_EQ(com.Chart->accessibleDescription(), "подняты: RTS; остальные опущены");
+    com.Timer3Timer();  // reads CTS on, raises DTR alone
+    EXPECT_EQ(com.Chart->accessibleDescription(), "подняты: DTR, CTS; остальные опущены");
+    com.CheckMagnit->click();
+    EXPECT_EQ(com.Chart->accessibleDescription(), "подняты: CTS; остальные опущены");
+
+    PanelCOM counted(port);
+    counted.CheckMagnit->click();
+    port.calls.clear();
+    counted.Timer3Timer();
+    EXPECT_EQ(port.calls.size(), 2u);
+    EXPECT_EQ(counted.Chart->accessibleDescription(), "подняты: RTS; остальные опущены");
 }
 
 TEST(LineChartPanelTest, ThePollFeedsTheChartWithoutReadingMore) {

@@ -4,14 +4,12 @@
 
 #include <vector>
 
+#include "stand/tests/hand_clock.h"
+
 namespace stand {
 namespace {
 
-class HandClock final : public Clock {
-public:
-    std::int64_t NowMs() override { return now; }
-    std::int64_t now = 5000;
-};
+using HandClock = testing::HandClock;
 
 using Sample = LineTimeline::Sample;
 
@@ -31,7 +29,7 @@ protected:
         }
     }
 
-    HandClock clock;
+    HandClock clock{5000};
     LineTimeline timeline{3, clock};
 };
 
@@ -102,7 +100,7 @@ TEST_F(LineTimelineTest, AFullRingDropsTheOldestChange) {
 }
 
 TEST(LineTimelineLines, TakesOneToThirtyTwoLines) {
-    HandClock clock;
+    HandClock clock{5000};
     EXPECT_THROW(LineTimeline(0, clock), std::invalid_argument);
     EXPECT_THROW(LineTimeline(33, clock), std::invalid_argument);
     LineTimeline wide(32, clock);

@@ -18,6 +18,27 @@ protected:
     LptStand stand{port};
 };
 
+TEST_F(LptStandTest, TheLinesTheStandWritesAreSeenWithoutAReadOfTheirOwn) {
+    EXPECT_FALSE(stand.TakeSeen());
+    port.registers[kLptData] = 0x80;
+    stand.DataLineClicked(0, true);  // writes 0x81
+    std::optional<LptReading> seen = stand.TakeSeen();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->data, 0x81);
+    EXPECT_TRUE(seen->pinsOn[0]);
+    EXPECT_TRUE(seen->pinsOn[7]);
+    EXPECT_FALSE(seen->pinsOn[13]);  // CR0
+    port.registers[kLptControl] = 0x04;
+    stand.ControlLineClicked(0, true);  // writes 0x05
+    seen = stand.TakeSeen();
+    EXPECT_TRUE(seen->pinsOn[13]);
+    EXPECT_TRUE(seen->pinsOn[15]);  // CR2
+    EXPECT_TRUE(seen->pinsOn[0]);   // the data lines as written before
+    EXPECT_EQ(port.calls.size(), 4u);
+    stand.StatusClicked(true);
+    EXPECT_FALSE(stand.TakeSeen());
+}
+
 TEST_F(LptStandTest, DataLineClickInvertsItsBitAndChecksTheMaster) {
     for (std::size_t line = 0; line < kLptDataLines.size(); ++line) {
         SCOPED_TRACE(line);

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "stand/simulated_ports.h"
 #include "stand/stand_entry.h"
 #include "stand/tests/fake_device_calls.h"
 
@@ -104,6 +105,64 @@ TEST_F(StandPortsTest, OpenDevicesServeTheirPortsAndAreKeptForTheNextEntry) {
     ports.OpenDevices();
     EXPECT_EQ(calls.Named("open").size(), 2u);
     EXPECT_TRUE(calls.Named("close").empty());
+}
+
+TEST_F(StandPortsTest, ReleasedDevicesAreClosedAndTakenAgainOnTheNextEntry) {
+    calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
+    calls.answers[PPRSTATUS] = 0x5F;
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    ports.ReleaseDevices();
+    std::vector<int> closed;
+    for (const auto& close : calls.Named("close")) closed.push_back(close.fd);
+    EXPECT_THAT(closed, ::testing::UnorderedElementsAre(3, 4));
+    EXPECT_EQ(ports.Lpt().backend, Backend::kSimulated);
+    EXPECT_EQ(ports.Com().backend, Backend::kSimulated);
+    // Meanwhile the loopback plug answers and no device is touched.
+    const std::size_t callsBefore = calls.calls.size();
+    ports.Out32(kLptData, 0x01);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x88);
+    EXPECT_EQ(calls.calls.size(), callsBefore);
+    ports.ReleaseDevices();
+    EXPECT_EQ(calls.Named("close").size(), 2u);
+
+    ports.OpenDevices();
+    EXPECT_EQ(calls.Named("open").size(), 4u);
+    EXPECT_EQ(ports.Lpt().backend, Backend::kHardware);
+    EXPECT_EQ(ports.Com().backend, Backend::kHardware);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5F);
+}
+
+TEST_F(StandPortsTest, ReleasingKeepsTheRegistersOfTheSimulatedStand) {
+    StandPorts ports(calls, false);
+    ports.OpenDevices();
+    ports.Out32(kComModemControl, 0x03);
+    ports.ReleaseDevices();
+    EXPECT_EQ(ports.Inp32(kComModemControl), 0x03);
+}
+
+TEST_F(StandPortsTest, AnAttachedPeripheralServesTheSimulatedLptWheneverNoDeviceDoes) {
+    struct Fixed final : LptPeripheral {
+        int Status(int, int) override { return 0x5A; }
+        void ControlWritten(int, int) override { ++controls; }
+        int controls = 0;
+    } fixed;
+    calls.devices = {{"/dev/parport0", 3}};
+    calls.answers[PPRSTATUS] = 0x11;
+    StandPorts ports(calls, false);
+    ports.AttachToSimulatedLpt(&fixed);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5A);
+    ports.OpenDevices();
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x11);
+    ports.Out32(kLptControl, 0x0C);
+    EXPECT_EQ(fixed.controls, 0);
+    ports.ReleaseDevices();
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x5A);
+    ports.Out32(kLptControl, 0x0D);
+    EXPECT_EQ(fixed.controls, 1);
+    ports.AttachToSimulatedLpt(nullptr);
+    ports.Out32(kLptData, 0x01);
+    EXPECT_EQ(ports.Inp32(kLptStatus), 0x88);
 }
 
 TEST_F(StandPortsTest, AFailedDeviceIsTriedAgainOnTheNextEntry) {

@@ -108,8 +108,10 @@ TEST_F(UsbSerialTest, AnAdapterStandsInForAComputerPortThatCannotServe) {
         EXPECT_EQ(ports.Com().backend, Backend::kHardware);
         EXPECT_EQ(ports.Com().device, "/dev/ttyACM0");
         EXPECT_EQ(DescribeStatus(ports.Com()),
-                  "COM1: USB-адаптер Arduino (www.arduino.cc) "
-                  "Arduino Uno, /dev/ttyACM0");
+                  "COM1: USB-адаптер Arduino (www.arduino.cc) Arduino Uno, /dev/ttyACM0. Это "
+                  "модем CDC-ACM: Linux всегда сообщает его линии CTS и DSR активными, поэтому "
+                  "ЛР 4 «Линии DTR и RTS» и ЛР 5 «Режим \"Магнит\"» с ним не выполнить; для них "
+                  "нужен адаптер USB – RS-232, который система называет ttyUSB");
         EXPECT_EQ(ports.Inp32(kComModemStatus), 0x10);
         EXPECT_EQ(Opened("/dev/ttyS0"), !c.console);
     }

@@ -187,16 +187,23 @@ void PanelCOM::Timer2Timer() {
             EditComPin[static_cast<std::size_t>(stand::kComPinRows[i].pin)]->setOn(
                 reading.pinsOn[i]);
         }
-        std::uint32_t lines = 0;
-        for (std::size_t row = 0; row < kChartRows.size(); ++row) {
-            if (reading.pinsOn[kChartRows[row]]) lines |= std::uint32_t{1} << row;
-        }
-        Chart->record(lines);
     });
+    recordSeen();
 }
 
 void PanelCOM::Timer3Timer() {
     shell::guarded(this, [this] { stand_.MagnetTick(); });
+    recordSeen();
+}
+
+void PanelCOM::recordSeen() {
+    const std::optional<stand::ComReading> seen = stand_.TakeSeen();
+    if (!seen) return;
+    std::uint32_t lines = 0;
+    for (std::size_t row = 0; row < kChartRows.size(); ++row) {
+        if (seen->pinsOn[kChartRows[row]]) lines |= std::uint32_t{1} << row;
+    }
+    Chart->record(lines);
 }
 
 QCheckBox* PanelCOM::line(std::size_t index) const { return this->*kLineMembers.at(index); }
@@ -208,6 +215,7 @@ void PanelCOM::lineClick(std::size_t index) {
 // Runs a box handler, then shows the check marks the logic ended with.
 void PanelCOM::run(const std::function<void()>& work) {
     shell::guarded(this, work);
+    recordSeen();
     const stand::ComBoxes& boxes = stand_.Boxes();
     sCheckBox15->setChecked(boxes.data);
     for (std::size_t i = 0; i < boxes.lines.size(); ++i) line(i)->setChecked(boxes.lines[i]);

@@ -214,13 +214,21 @@ void PanelLPT::Timer1Timer() {
         LabStatus1->setValue(reading.data);
         LabStatus2->setValue(reading.status);
         LabStatus3->setValue(reading.control);
-        std::uint32_t lines = 0;
         for (std::size_t i = 0; i < stand::kLptPinRows.size(); ++i) {
             Pin[static_cast<std::size_t>(stand::kLptPinRows[i].pin)]->setOn(reading.pinsOn[i]);
-            if (reading.pinsOn[i]) lines |= std::uint32_t{1} << i;
         }
-        Chart->record(lines);
     });
+    recordSeen();
+}
+
+void PanelLPT::recordSeen() {
+    const std::optional<stand::LptReading> seen = stand_.TakeSeen();
+    if (!seen) return;
+    std::uint32_t lines = 0;
+    for (std::size_t i = 0; i < stand::kLptPinRows.size(); ++i) {
+        if (seen->pinsOn[i]) lines |= std::uint32_t{1} << i;
+    }
+    Chart->record(lines);
 }
 
 void PanelLPT::dataLineClick(std::size_t line) {
@@ -242,6 +250,7 @@ QCheckBox* PanelLPT::controlLine(std::size_t line) const {
 // Runs a box handler, then shows the check marks the logic ended with.
 void PanelLPT::run(const std::function<void()>& work) {
     shell::guarded(this, work);
+    recordSeen();
     const stand::LptBoxes& boxes = stand_.Boxes();
     sCheckBox1->setChecked(boxes.data);
     for (std::size_t i = 0; i < boxes.dataLines.size(); ++i) {

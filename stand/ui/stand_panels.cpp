@@ -5,6 +5,7 @@
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
+#include "stand/ui/panel_printer.h"
 
 namespace stand::ui {
 namespace {
@@ -17,6 +18,7 @@ StandPanel* make(stand::StandPorts& ports, QWidget* parent) {
 constexpr std::array kPanels{
     PanelEntry{0, &make<PanelLPT>},
     PanelEntry{1, &make<PanelCOM>},
+    PanelEntry{2, &make<PanelPrinter>},
     PanelEntry{3, &make<PanelCOMByte>},
 };
 

@@ -41,6 +41,9 @@ struct MainWindowOptions {
     // The devices behind COM1 and LPT1 for this run; empty for the automatic choice.
     QString comDevice;
     QString lptDevice;
+    // The system calls that reach the port devices; the machine's own when null (tests put a
+    // fake here).
+    stand::DeviceCalls* deviceCalls = nullptr;
 };
 
 // The other windows the main window shows modally.

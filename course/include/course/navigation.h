@@ -58,8 +58,9 @@ public:
     virtual void OpenAddress(const std::string& address) = 0;
 };
 
-// Opens the page of state.selectedIndex (TreeView1Click). Throws TableError when no record
-// carries that index; the stand section's node has been shown by then.
+// Opens the page of state.selectedIndex (TreeView1Click), unless it is the one shown last. In the
+// stand section the node is shown first in any case. Throws TableError when no record carries
+// the index; the stand section's node has been shown by then.
 void OpenSelectedPage(PageState& state, const Table& table, PageSink& sink);
 
 // The tree's selection moved to the node at `absoluteIndex` (TreeView1Change): records it as

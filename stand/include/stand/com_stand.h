@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "stand/port_access.h"
+#include "stand/seen_lines.h"
 
 namespace stand {
 
@@ -91,9 +93,19 @@ public:
     // Eleven reads: the three registers for the labels, then one per pin of kComPinRows.
     ComReading Poll();
 
+    // The pins as the stand last read or wrote them: a poll, the magnet's read of the modem
+    // status and every write of the modem control register, with no read of its own.
+    // None when the stand has read and written nothing since the last call.
+    std::optional<ComReading> TakeSeen() { return seen_.Take(); }
+
 private:
+    void Write(int port, int value);
+    int Read(int port);
+    void Note(int port, int value);
+
     PortAccess& ports_;
     ComBoxes boxes_;
+    SeenLines<ComReading> seen_;
 };
 
 }  // namespace stand

@@ -20,9 +20,9 @@ public:
 Clock& SteadyClock();
 
 // The states of up to 32 lines over a window of time, as a logic analyser keeps them: a ring of
-// the moments at which some line changed. A poll records what it read at the clock's time, in
-// milliseconds; edges known to the nanosecond (a computed frame) are recorded at their own times,
-// in whatever unit the window is given.
+// the moments at which some line changed. Only what the program read or wrote is recorded: a
+// panel's readings and writes at the clock's time, in milliseconds, or edges known to the
+// nanosecond (a computed frame) at their own times, in whatever unit the window is given.
 class LineTimeline {
 public:
     static constexpr std::int64_t kWindowMs = 10000;

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 #include "stand/port_access.h"
+#include "stand/seen_lines.h"
 
 namespace stand {
 
@@ -104,11 +106,19 @@ public:
     // Twenty reads: the three registers for the labels, then one per pin of kLptPinRows.
     LptReading Poll();
 
+    // The pins as the stand last read or wrote them: a poll and every write of the data and
+    // control registers, with no read of its own.
+    // None when the stand has read and written nothing since the last call.
+    std::optional<LptReading> TakeSeen() { return seen_.Take(); }
+
 private:
     void InvertBit(int port, int mask);
+    void Write(int port, int value);
+    void Note(int port, int value);
 
     PortAccess& ports_;
     LptBoxes boxes_;
+    SeenLines<LptReading> seen_;
 };
 
 }  // namespace stand

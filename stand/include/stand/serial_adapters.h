@@ -20,6 +20,10 @@ std::vector<SerialAdapter> UsbSerialAdapters(DeviceCalls& calls);
 // Whether a device's name is one the kernel gives USB serial adapters (ttyUSB*, ttyACM*).
 bool IsUsbSerialName(const std::string& device);
 
+// Whether a device is a CDC-ACM modem (ttyACM*), whose CTS and DSR the kernel always reports
+// active.
+bool IsCdcAcmName(const std::string& device);
+
 // The product string of the USB device behind a terminal, with its maker in front unless the
 // product already names it; empty when the system does not say.
 std::string AdapterName(DeviceCalls& calls, const std::string& device);

@@ -4,17 +4,30 @@
 
 namespace stand {
 
-// LPT1 with a loopback plug: D0..D3 (pins 2..5) come back on SR3..SR6 (pins 15, 13, 12, 10) and
-// D4 (pin 6) on BUSY (pin 11), which the port reads inverted as SR7. Status bits 0..2 read 0.
-// The data and control registers read back what was written (control bits 0..5).
+// What is plugged into the simulated LPT1 in the place of the loopback plug.
+class LptPeripheral {
+public:
+    virtual ~LptPeripheral() = default;
+    // The status register now, the output lines being `data` and `control`.
+    virtual int Status(int data, int control) = 0;
+    // The control register was written.
+    virtual void ControlWritten(int data, int control) = 0;
+};
+
+// LPT1 with a loopback plug (LoopbackStatus), or with a peripheral attached in its place. The
+// data and control registers read back what was written (control bits 0..5).
 class SimulatedLpt final : public PortAccess {
 public:
     int Inp32(int port) override;
     void Out32(int port, int value) override;
 
+    // Plugs a peripheral in; nullptr puts the loopback plug back.
+    void Attach(LptPeripheral* peripheral) { peripheral_ = peripheral; }
+
 private:
     int data_ = 0;
     int control_ = 0;
+    LptPeripheral* peripheral_ = nullptr;
 };
 
 // COM1 with a loopback plug: TD to RD, DTR to DSR, RTS to CTS; DCD and RI idle. A write to the

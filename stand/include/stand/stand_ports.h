@@ -9,8 +9,10 @@
 
 namespace stand {
 
+class LptPeripheral;
 class ParportLpt;
 class SerialCom;
+class SimulatedLpt;
 
 inline constexpr const char* kLptDevice = "/dev/parport0";
 inline constexpr const char* kComDevice = "/dev/ttyS0";
@@ -54,8 +56,15 @@ public:
     ~StandPorts() override;
 
     // Opens each device not yet held (never when the simulated stand is forced); a device once
-    // open is kept until it stops answering.
+    // open is kept until it stops answering or is released.
     void OpenDevices();
+    // Closes the devices held, so that other programs may take them; the simulated stand serves
+    // their ports until the next OpenDevices.
+    void ReleaseDevices();
+
+    // Plugs a peripheral into the simulated LPT1, now and whenever the simulated stand serves
+    // LPT1 later; nullptr puts the loopback plug back. A device serving LPT1 is not affected.
+    void AttachToSimulatedLpt(LptPeripheral* peripheral);
 
     // COM1's device while one serves it, else nothing: the simulated stand.
     SerialCom* ComDevice() const { return comDevice_; }
@@ -75,14 +84,18 @@ private:
     PortAccess& Route(int port);
     // Replaces a device that stopped answering by the simulated stand.
     void DropLostDevices();
+    // The simulated LPT1 serves the port, with the peripheral attached.
+    void UseSimulatedLpt();
 
     DeviceCalls& calls_;
     bool simulatedOnly_;
     StandDevices devices_;
     std::unique_ptr<PortAccess> lpt_;
     std::unique_ptr<PortAccess> com_;
-    ParportLpt* lptDevice_ = nullptr;  // lpt_ while a device serves it
-    SerialCom* comDevice_ = nullptr;   // com_ while a device serves it
+    ParportLpt* lptDevice_ = nullptr;       // lpt_ while a device serves it
+    SimulatedLpt* simulatedLpt_ = nullptr;  // lpt_ while the simulated stand serves it
+    LptPeripheral* lptPeripheral_ = nullptr;
+    SerialCom* comDevice_ = nullptr;  // com_ while a device serves it
     PortStatus lptStatus_;
     PortStatus comStatus_;
     std::function<void()> changed_;

@@ -11,8 +11,8 @@
 #include "stand/line_timeline.h"
 
 // A strip chart of the last ten seconds of a port's lines, one row per line with its pin and
-// name, high while raised, the newest moment at the right. It shows only what the panel's poll
-// read; when the poll stops, the chart stands still. A zoom shortens the strip down to one
+// name, high while raised, the newest moment at the right. It shows only what the panel read or
+// wrote; when the panel stops, the chart stands still. A zoom shortens the strip down to one
 // frame of a serial line or one handshake, with edges recorded at their own times.
 class LineChart final : public QFrame {
     Q_OBJECT

@@ -68,6 +68,8 @@ private:
     QCheckBox* line(std::size_t index) const;
     void lineClick(std::size_t index);
     void run(const std::function<void()>& work);
+    // The chart takes the lines as the panel last read or wrote them.
+    void recordSeen();
 
     stand::ComStand stand_;
 };

@@ -81,6 +81,8 @@ private:
     void dataLineClick(std::size_t line);
     void controlLineClick(std::size_t line);
     void run(const std::function<void()>& work);
+    // The chart takes the lines as the panel last read or wrote them.
+    void recordSeen();
 
     QCheckBox* dataLine(std::size_t line) const;
     QCheckBox* controlLine(std::size_t line) const;
