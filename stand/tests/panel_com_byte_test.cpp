@@ -11,15 +11,10 @@
 #include "app/tests/scripted_dialogs.h"
 #include "stand/stand_entry.h"
 #include "stand/tests/fake_device_calls.h"
+#include "stand/tests/hand_clock.h"
 
 namespace {
 
-class NanoHandClock final : public stand::Clock {
-public:
-    std::int64_t NowMs() override { return now / 1'000'000; }
-    std::int64_t NowNs() override { return now; }
-    std::int64_t now = 3'000'000'000;
-};
 
 class PanelComByteTest : public ::testing::Test {
 protected:
@@ -37,7 +32,7 @@ protected:
     shell::testing::ScriptedDialogsGuard dialogs;
     stand::testing::FakeDeviceCalls calls;
     stand::StandPorts ports{calls, true};
-    NanoHandClock clock;
+    stand::testing::NanoHandClock clock{3'000'000'000};
     PanelCOMByte panel{ports, nullptr, clock};
 };
 
@@ -192,7 +187,7 @@ protected:
     termios2 driver{};
     int frameErrors = 0;
     stand::StandPorts ports{calls, false};
-    NanoHandClock clock;
+    stand::testing::NanoHandClock clock{3'000'000'000};
     PanelCOMByte panel{ports, nullptr, clock};
 };
 

@@ -4,15 +4,11 @@
 
 #include <vector>
 
+#include "stand/tests/hand_clock.h"
+
 namespace stand {
 namespace {
 
-class NanoHandClock final : public Clock {
-public:
-    std::int64_t NowMs() override { return now / 1'000'000; }
-    std::int64_t NowNs() override { return now; }
-    std::int64_t now = 1'000'000'000;
-};
 
 LineSettings Make(int divisor, int dataBits, Parity parity, bool longStop = false) {
     return {divisor, dataBits, parity, longStop};
@@ -54,7 +50,7 @@ protected:
         return got;
     }
 
-    NanoHandClock clock;
+    testing::NanoHandClock clock{1'000'000'000};
     Uart uart{clock};
 };
 
