@@ -54,7 +54,7 @@ TEST_F(PanelComByteTest, AByteGoesOutAndItsEchoIsAnnounced) {
     EXPECT_TRUE(panel.LineStatusRegister->text().startsWith("LSR = 0x00"));
     EXPECT_TRUE(panel.FrameTimer->isActive());
     EXPECT_EQ(panel.FrameLabel->text(),
-              "Кадр 8N1: 0x41: 0 | 1000 0010 | 1 (старт | данные с D0 | чётность | стоп)");
+              "Кадр 8N1: 0x41: 0 | 1000 0010 | 1 (старт | данные с D0 | стоп)");
     Wait(0.5);  // the start bit and a few data bits at 9600 baud
     EXPECT_EQ(panel.LineStatusRegister->text(), "LSR = 0x20 = 0010 0000b: THRE");
     EXPECT_TRUE(panel.ReceivedLabel->text().isEmpty());

@@ -41,8 +41,6 @@ QLabel* valueLabel(const QString& name, QWidget* parent) {
     // Plain text without selection: a label that can be selected lays out a whole text
     // document for every new value.
     label->setTextFormat(Qt::PlainText);
-    // Painting its own background spares the group box behind it a repaint at every new value.
-    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -185,7 +183,11 @@ QWidget* PanelCOMByte::buildRegisters() {
     connect(ReadRbrButton, &QPushButton::clicked, this, &PanelCOMByte::ReadRbrButtonClick);
     connect(ReadLsrButton, &QPushButton::clicked, this, &PanelCOMByte::ReadLsrButtonClick);
     setLabel(TransmitRegister, QStringLiteral("THR: ничего не записано"));
-    // Fixed sizes keep a new value from relaying out the panel at every frame tick.
+    // Fixed sizes keep a new value from relaying out the panel at every frame tick, and a
+    // background of their own spares the group box behind them a repaint.
+    for (QLabel* label : {TransmitRegister, ReceiveRegister, LineStatusRegister}) {
+        label->setAutoFillBackground(true);
+    }
     for (QLabel* label : {TransmitRegister, ReceiveRegister}) {
         label->setFixedSize(label->fontMetrics().size(0, QStringLiteral("RBR прочитан: 0xFF  ")));
     }
@@ -291,6 +293,9 @@ void PanelCOMByte::SendButtonClick() {
         setLabel(InputError, shell::toQ(input.error));
         if (!input.error.empty()) return;
         const stand::LineSettings settings = Settings->settings();
+        const QString legend = settings.parity == stand::Parity::kNone
+                                   ? QStringLiteral("(старт | данные с D0 | стоп)")
+                                   : QStringLiteral("(старт | данные с D0 | чётность | стоп)");
         QString frames;
         for (std::size_t i = 0; i < input.bytes.size() && i < 4; ++i) {
             frames += (i ? QStringLiteral("; ") : QString()) + hex(input.bytes[i]) +
@@ -299,13 +304,12 @@ void PanelCOMByte::SendButtonClick() {
         if (input.bytes.size() > 4) frames += QStringLiteral("; …");
         setLabel(TransmitRegister, QStringLiteral("THR: %1").arg(hex(input.bytes.back())));
         if (stand::SerialCom* device = ports_.ComDevice()) {
-            setLabel(FrameLabel, QStringLiteral("Кадр TD вычислен по байту и настройкам (%1): %2 "
-                                                "(старт | данные с D0 | чётность | стоп)")
-                                     .arg(shell::toQ(stand::FrameName(settings)), frames));
+            setLabel(FrameLabel, QStringLiteral("Кадр TD вычислен по байту и настройкам (%1): %2 %3")
+                                     .arg(shell::toQ(stand::FrameName(settings)), frames, legend));
             sendOnDevice(*device, input.bytes.front());
         } else {
-            setLabel(FrameLabel, QStringLiteral("Кадр %1: %2 (старт | данные с D0 | чётность | стоп)")
-                                     .arg(shell::toQ(stand::FrameName(settings)), frames));
+            setLabel(FrameLabel, QStringLiteral("Кадр %1: %2 %3")
+                                     .arg(shell::toQ(stand::FrameName(settings)), frames, legend));
             session_.Send(input.bytes);
         }
         FrameTimerTimer();
