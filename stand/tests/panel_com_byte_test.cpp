@@ -234,4 +234,15 @@ TEST_F(PanelComByteDeviceTest, AMissingEchoIsToldAfterTheTimeOut) {
     EXPECT_FALSE(panel.FrameTimer->isActive());
 }
 
+TEST_F(PanelComByteDeviceTest, AnEchoAwaitedWhenThePortIsReleasedIsGivenUp) {
+    panel.ByteEdit->setText(QStringLiteral("A"));
+    panel.SendButton->click();
+    ports.ReleaseDevices();
+    calls.incoming = {0x41};
+    clock.now += 2'000'000;
+    panel.FrameTimerTimer();
+    EXPECT_EQ(panel.ReceivedLabel->text(), "Эхо не дождались: порт освобождён до его прихода");
+    EXPECT_TRUE(calls.incoming.size() == 1u) << "nothing read from a released device";
+}
+
 }  // namespace

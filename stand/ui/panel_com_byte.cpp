@@ -319,6 +319,8 @@ void PanelCOMByte::SendButtonClick() {
 
 void PanelCOMByte::sendOnDevice(stand::SerialCom& device, std::uint8_t byte) {
     echo_ = std::make_unique<stand::SerialEcho>(device.Calls(), device.Descriptor());
+    echoDevice_ = &device;
+    echoFd_ = device.Descriptor();
     const stand::LineSettings settings = Settings->settings();
     std::string foot = portStatus_;
     for (const std::string& refused : echo_->Apply(settings)) foot += "\n" + refused;
@@ -382,6 +384,15 @@ void PanelCOMByte::FrameTimerTimer() {
 
 void PanelCOMByte::pollDevice() {
     if (!echo_) return;
+    // The stand gives its devices up when the section is left: the number of a closed device
+    // may already name another file.
+    stand::SerialCom* device = ports_.ComDevice();
+    if (device != echoDevice_ || device->Descriptor() != echoFd_) {
+        echo_.reset();
+        stand::ui::announce(ReceivedLabel,
+                            QStringLiteral("Эхо не дождались: порт освобождён до его прихода"));
+        return;
+    }
     const stand::SerialEcho::Echo echo = echo_->Poll(clock_.NowNs());
     using State = stand::SerialEcho::Echo::State;
     switch (echo.state) {

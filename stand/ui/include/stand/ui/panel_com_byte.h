@@ -86,6 +86,8 @@ private:
     std::int64_t registersShown_ = 0;
     stand::UartSession::Arrivals arrivals_;  // since the last announcement
     std::unique_ptr<stand::SerialEcho> echo_;
+    const stand::SerialCom* echoDevice_ = nullptr;  // the device the echo is awaited on
+    int echoFd_ = -1;
     stand::SerialWire computed_;  // the frame sent on a real port, as computed
     std::int64_t computedEnd_ = 0;
     std::string portStatus_;
