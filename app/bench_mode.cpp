@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/form1.h"
 #include "shell/mnemonic.h"
 #include "stand/ui/panel_com.h"
+#include "stand/ui/panel_com_byte.h"
 #include "stand/printer_text.h"
 #include "stand/ui/panel_printer.h"
 
@@ -40,6 +42,21 @@ void runPrinter(TForm1& window) {
     panel->PrintButton->click();
 }
 
+// One frame after another at 2 baud, or one 1000-byte burst after another at 115 200 baud with RBR
+// read at every DR.
+void runByte(TForm1& window, bool burst) {
+    openStandNode(window, 3);
+    PanelCOMByte* panel = window.standPanel<PanelCOMByte>();
+    panel->Settings->setSettings({burst ? 1 : 57600, 8, stand::Parity::kNone, false});
+    panel->ReadAtOnceBox->setChecked(burst);
+    panel->ByteEdit->setText(burst ? QString(1000, u'U') : QStringLiteral("A"));
+    auto* again = new QTimer(panel);
+    QObject::connect(again, &QTimer::timeout, panel, [panel] {
+        if (!panel->FrameTimer->isActive()) panel->SendButton->click();
+    });
+    again->start(100);
+}
+
 }  // namespace
 
 void attachBenchMode(TForm1& window) {
@@ -53,6 +70,7 @@ void attachBenchMode(TForm1& window) {
             std::fflush(stdout);
             if (mode == "stand") runStand(window);
             if (mode == "printer") runPrinter(window);
+            if (mode == "byte" || mode == "burst") runByte(window, mode == "burst");
             if (mode == "scroll")
                 window.browser()->view()->runJavaScript(QString::fromLatin1(kBenchScrollScript));
         });

@@ -4,6 +4,8 @@
 #   stand   the program with the serial-port panel polling and the magnet on, against the same
 #           panel in a window without a web view;
 #   printer the program printing forty characters on the printer panel, against that reference;
+#   byte    the byte panel sending a frame after another at 2 baud, against that reference;
+#   burst   the byte panel sending 1000-byte bursts at 115 200 baud back to back, likewise;
 #   idle    the program on its start page, against one bare web view on the same page;
 #   scroll  both of those scrolling the page without end.
 # Each figure is the median of RUNS; the program and its reference run alternately.
@@ -71,5 +73,7 @@ compare() {
 
 compare "stand, serial panel polling with the magnet on" stand "$build/velorna_reference_stand"
 compare "stand, printer panel printing" printer "$build/velorna_reference_stand"
+compare "stand, byte panel: a frame at 2 baud" byte "$build/velorna_reference_stand"
+compare "stand, byte panel: 1000-byte bursts at 115200 baud" burst "$build/velorna_reference_stand"
 compare "viewer idle on the start page" start "$build/velorna_reference_viewer" "$page"
 compare "viewer scrolling the start page" scroll "$build/velorna_reference_viewer" "$page" scroll

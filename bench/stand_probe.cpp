@@ -4,7 +4,11 @@
 // CPU time of the process and its children (the web engine's) over the run, or the cost of a
 // paint. Built twice: velorna_stand_probe with the line chart, and the reference
 // velorna_stand_probe_reference, whose panels show no chart (its ring still takes the readings).
-// Usage: velorna_stand_probe[_reference] lpt|com [--seconds=N] [--in-main-window] [--paint-cost]
+// "byte" and "burst" run the panel «Передача байта COM1» on the simulated stand instead: one
+// frame after another at 2 baud, or one 1000-byte burst after another at 115 200 baud with RBR
+// read at every DR.
+// Usage: velorna_stand_probe[_reference] lpt|com|byte|burst [--seconds=N] [--in-main-window]
+//        [--paint-cost]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include "shell/webengine_env.h"
 #include "stand/simulated_ports.h"
 #include "stand/ui/panel_com.h"
+#include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
@@ -95,6 +100,8 @@ int main(int argc, char** argv) {
     SetUpApplication();
     const QStringList arguments = QApplication::arguments();
     const bool com = arguments.contains(QStringLiteral("com"));
+    const bool burst = arguments.contains(QStringLiteral("burst"));
+    const bool byteMode = burst || arguments.contains(QStringLiteral("byte"));
     int seconds = 0;
     for (const QString& argument : arguments) {
         if (argument.startsWith(QStringLiteral("--seconds="))) seconds = argument.mid(10).toInt();
@@ -108,6 +115,30 @@ int main(int argc, char** argv) {
     PanelLPT* lpt = nullptr;
     PanelCOM* panelCom = nullptr;
     QWidget* window = nullptr;
+    if (byteMode) {
+        stand::StandPorts simulated(stand::SystemDeviceCalls(), true);
+        PanelCOMByte panel(simulated);
+        panel.setWindowTitle(QStringLiteral("Стенд"));
+        panel.resize(1000, 760);
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel)) return 1;
+        panel.Settings->setSettings({burst ? 1 : 57600, 8, stand::Parity::kNone, false});
+        panel.ReadAtOnceBox->setChecked(burst);
+        panel.ByteEdit->setText(burst ? QString(1000, QLatin1Char('U')) : QStringLiteral("A"));
+        QTimer again;
+        QObject::connect(&again, &QTimer::timeout, [&panel] {
+            if (!panel.FrameTimer->isActive()) panel.SendButton->click();
+        });
+        again.start(100);
+        QTest::qWait(1000);
+        const double cpuBefore = cpuMilliseconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(std::max(seconds, 1) * 1000);
+        std::printf("%.1f %.1f\n", cpuMilliseconds() - cpuBefore,
+                    static_cast<double>(wall.elapsed()));
+        return 0;
+    }
     if (arguments.contains(QStringLiteral("--in-main-window"))) {
         windows = std::make_unique<ProgramWindows>(
             MainWindowOptions{QCoreApplication::applicationDirPath() + u'/', true, {}, {}});

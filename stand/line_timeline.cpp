@@ -8,8 +8,9 @@ namespace {
 
 class Steady final : public Clock {
 public:
-    std::int64_t NowMs() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
+    std::int64_t NowMs() override { return NowNs() / 1'000'000; }
+    std::int64_t NowNs() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
@@ -22,18 +23,32 @@ Clock& SteadyClock() {
     return clock;
 }
 
-LineTimeline::LineTimeline(std::size_t lineCount, Clock& clock)
-    : lineCount_(lineCount), clock_(clock) {
+LineTimeline::LineTimeline(std::size_t lineCount, Clock& clock, std::int64_t window)
+    : lineCount_(lineCount), clock_(clock), window_(window) {
     if (lineCount == 0 || lineCount > 32) throw std::invalid_argument("1..32 lines");
+    if (window <= 0) throw std::invalid_argument("a window of time longer than 0");
 }
 
-bool LineTimeline::Record(std::uint32_t states) {
-    const std::int64_t now = clock_.NowMs();
+bool LineTimeline::Record(std::uint32_t states) { return RecordAt(clock_.NowMs(), states); }
+
+void LineTimeline::SetWindow(std::int64_t window) {
+    if (window <= 0) throw std::invalid_argument("a window of time longer than 0");
+    window_ = window;
+    if (!Empty()) Prune();
+}
+
+void LineTimeline::Clear() {
+    first_ = 0;
+    count_ = 0;
+    newest_ = 0;
+}
+
+bool LineTimeline::RecordAt(std::int64_t now, std::uint32_t states) {
     if (lineCount_ < 32) states &= (std::uint32_t{1} << lineCount_) - 1;
     const bool changed = Empty() || states != Current();
     if (Empty()) {
         Push({now, states, -1});
-    } else if (now - newest_ > kPauseMs) {
+    } else if (now - newest_ > window_ / 10) {
         Push({now, states, newest_});
     } else if (changed) {
         Push({now, states, -1});
@@ -63,10 +78,18 @@ void LineTimeline::Push(const Sample& sample) {
 
 void LineTimeline::Prune() {
     // The sample in force at the left edge stays; those before it go.
-    const std::int64_t left = newest_ - kWindowMs;
+    const std::int64_t left = newest_ - window_;
     while (count_ > 1 && At(1).time <= left) {
         first_ = (first_ + 1) % kCapacity;
         --count_;
+    }
+}
+
+std::int64_t FitWindow(std::int64_t duration) {
+    for (std::int64_t decade = 1;; decade *= 10) {
+        for (const std::int64_t step : {1, 2, 5}) {
+            if (step * decade >= duration) return step * decade;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "stand/centronics.h"
 #include "stand/tests/fake_device_calls.h"
 #include "stand/ui/panel_com.h"
+#include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
 #include "stand/ui/panel_printer.h"
 #include "stand/ui/stand_panels.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         course::Table table;
         table.Open(folder_.tablePath());
-        const char* titles[] = {"Стенд LPT", "Стенд COM", "Стенд 2", "Стенд 3", "Описание стенда"};
+        const char* titles[] = {"Стенд LPT", "Стенд COM", "Печать на LPT1", "Передача байта COM1", "Описание стенда"};
         for (int index = 0; index < kNodes; ++index) {
             table.Append();
             table.SetField("abs_ind", std::to_string(index));
@@ -166,6 +167,22 @@ TEST_F(StandSectionTest, ThePrinterNodePrintsOnTheSimulatedPrinterUntilTheSectio
     EXPECT_FALSE(printer->isVisible());
     window_->standPorts().Out32(stand::kLptData, 0x01);
     EXPECT_EQ(window_->standPorts().Inp32(stand::kLptStatus), stand::LoopbackStatus(0x01));
+    EXPECT_TRUE(dialogs_->shown.empty());
+}
+
+TEST_F(StandSectionTest, TheByteNodeSendsAByteThroughTheLoopbackPlug) {
+    enterStand();
+    PanelCOMByte* panel = window_->standPanel<PanelCOMByte>();
+    select(3);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(window_->standPanel<PanelCOM>()->isVisible());
+    EXPECT_EQ(panel->TitleLabel->text(), QStringLiteral(" Передача байта COM1"));
+    panel->ByteEdit->setText(QStringLiteral("A"));
+    QTest::mouseClick(panel->SendButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->ReceivedLabel->text().isEmpty(); }, 5000));
+    EXPECT_EQ(panel->ReceivedLabel->text(), QStringLiteral("Принят байт 0x41 (\"A\"), ошибок нет"));
+    select(1);
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(dialogs_->shown.empty());
 }
 

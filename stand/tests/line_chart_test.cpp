@@ -83,6 +83,30 @@ TEST(LineChartTest, AHiddenChartShowsWhatItRecordedOnceSeenAgain) {
     EXPECT_EQ(Render(hidden), Render(seen));
 }
 
+// Zoomed to one 87 µs frame recorded in nanoseconds, a bit of 8.7 µs is some 35 columns wide.
+TEST(LineChartTest, AZoomedChartDrawsOneFastFrameAcrossTheStrip) {
+    HandClock clock;
+    LineChart chart(QStringLiteral("TD"), {{"3  TD", "TD"}}, clock);
+    chart.setTimeAxis(stand::FitWindow(86806), 1'000'000'000);
+    const std::int64_t start = 5'000'000'000;
+    // 0x55, 8N1: start 0, data 1 0 1 0 1 0 1 0, stop 1.
+    for (int bit = 0; bit < 10; ++bit) chart.recordAt(start + bit * 8681, bit % 2);
+    chart.recordAt(start + 100000, 1);
+    const QImage drawn = Render(chart);
+    const QRect plot = chart.plotRect();
+    const int y = plot.top() + 13 / 2;
+    int edges = 0;
+    bool raised = false;
+    for (int x = plot.left(); x < plot.right(); ++x) {
+        const QColor c = drawn.pixelColor(x, y);
+        const bool red = c.red() - c.green() > 60;
+        if (red != raised) ++edges;
+        raised = red;
+    }
+    EXPECT_GE(edges, 9) << "the frame's bits are told apart";
+    EXPECT_EQ(chart.timeline().Window(), 100000);
+}
+
 // With the magnet on and polling off, DTR and RTS take turns on the chart.
 TEST(LineChartPanelTest, TheMagnetFeedsTheChartWithoutReadingMore) {
     stand::SimulatedCom plug;

@@ -108,6 +108,37 @@ TEST(LineTimelineLines, TakesOneToThirtyTwoLines) {
     EXPECT_EQ(wide.Current(), 0xFFFFFFFFu);
 }
 
+// A frame at 115 200 baud, 87 µs long, recorded edge by edge in nanoseconds: a window fitted to
+// it keeps every edge, the pause rule scales with the window.
+TEST(LineTimelineZoom, AFittedWindowKeepsEveryEdgeOfOneFrame) {
+    HandClock clock;
+    const std::int64_t frameNs = 86806;
+    LineTimeline timeline(1, clock, FitWindow(frameNs));
+    EXPECT_EQ(timeline.Window(), 100000);
+    const std::int64_t start = 7'000'000'000;
+    for (int bit = 0; bit <= 10; ++bit) {
+        timeline.RecordAt(start + bit * 8681, bit == 10 || bit % 2 ? 1U : 0U);
+    }
+    EXPECT_EQ(timeline.Samples().size(), 10u) << "bit 10 is the stop bit again";
+    EXPECT_EQ(timeline.Newest(), start + 86810);
+    for (const Sample& sample : timeline.Samples()) EXPECT_EQ(sample.pausedSince, -1);
+    // Ten microseconds of silence are a pause at this zoom.
+    timeline.RecordAt(start + 86810 + 10001, 1);
+    EXPECT_EQ(timeline.Samples().back().pausedSince, start + 86810);
+    // Zoomed in further, the first edges fall out of the window.
+    timeline.SetWindow(20000);
+    EXPECT_LT(timeline.Samples().size(), 10u);
+    timeline.Clear();
+    EXPECT_TRUE(timeline.Empty());
+}
+
+TEST(LineTimelineZoom, FitWindowStepsOneTwoFive) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {1, 1}, {2, 2}, {3, 5}, {6, 10}, {86806, 100000}, {1145833, 2000000},
+        {5'500'000'000, 10'000'000'000}, {10'000'000'000, 10'000'000'000}};
+    for (const auto& [duration, window] : cases) EXPECT_EQ(FitWindow(duration), window) << duration;
+}
+
 TEST(DescribeLines, NamesTheRaisedLines) {
     const std::vector<std::string> names{"DTR", "RTS", "CTS"};
     EXPECT_EQ(DescribeLines(names, 0), "все линии опущены");

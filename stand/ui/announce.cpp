@@ -57,4 +57,10 @@ void announceRegister(QWidget* widget, const QString& registerName, int value) {
     announce(widget, registerName + u' ' + QString::number(value));
 }
 
+void showAndAnnounce(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setAccessibleName(text);
+    announce(label, text);
+}
+
 }  // namespace stand::ui

@@ -14,11 +14,10 @@ namespace {
 constexpr int kRowHeight = 13;
 constexpr int kTraceInset = 3;  // between a high trace and the row above
 constexpr int kPlotWidth = 400;
-constexpr std::int64_t kMsPerColumn = stand::LineTimeline::kWindowMs / kPlotWidth;
 constexpr int kAxisHeight = 15;
 constexpr int kMargin = 4;
-constexpr int kSeconds = static_cast<int>(stand::LineTimeline::kWindowMs / 1000);
-const QString kNow = QStringLiteral("0 с");  // the label of the newest moment
+constexpr int kDivisions = 10;  // grid lines across the strip
+const QString kNow = QStringLiteral("0 мкс");  // the widest label of the newest moment
 const QColor kRaised(255, 0, 0);             // the pin boxes' colour for a line that is on
 const QColor kRaisedFill = kRaised.lighter(170);
 const QColor kRaisedLine = kRaised.darker(130);
@@ -55,8 +54,27 @@ LineChart::LineChart(const QString& accessibleName, std::vector<Row> rows, stand
     rightMargin_ = std::max(kMargin, fontMetrics().horizontalAdvance(kNow) / 2 + 2);
 }
 
-void LineChart::record(std::uint32_t states) {
-    if (timeline_.Record(states)) {
+void LineChart::record(std::uint32_t states) { redrawAfterRecord(timeline_.Record(states)); }
+
+void LineChart::recordAt(std::int64_t time, std::uint32_t states) {
+    redrawAfterRecord(timeline_.RecordAt(time, states));
+}
+
+void LineChart::setTimeAxis(std::int64_t window, std::int64_t unitsPerSecond) {
+    if (window == timeline_.Window() && unitsPerSecond == unitsPerSecond_) return;
+    timeline_.Clear();
+    timeline_.SetWindow(window);
+    unitsPerSecond_ = unitsPerSecond;
+    stale_ = true;
+    update();
+}
+
+std::int64_t LineChart::perColumn() const {
+    return std::max<std::int64_t>(1, timeline_.Window() / kPlotWidth);
+}
+
+void LineChart::redrawAfterRecord(bool linesChanged) {
+    if (linesChanged) {
         setAccessibleDescription(shell::toQ(stand::DescribeLines(names_, timeline_.Current())));
     }
     // The poll runs on while another section is shown: the traces are drawn when next seen.
@@ -82,7 +100,7 @@ QRect LineChart::plotRect() const {
 int LineChart::plotHeight() const { return static_cast<int>(rows_.size()) * kRowHeight; }
 
 QRegion LineChart::advanceTraces() {
-    const std::int64_t right = timeline_.Newest() / kMsPerColumn;
+    const std::int64_t right = timeline_.Newest() / perColumn();
     const std::int64_t shift = std::clamp<std::int64_t>(right - rightColumn_, 0, kPlotWidth);
     rightColumn_ = right;
     if (shift > 0) {
@@ -100,7 +118,7 @@ QRegion LineChart::advanceTraces() {
     // after it: only from that edge on does the row look different.
     const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
     const std::int64_t first = rightColumn_ - (kPlotWidth - 1);
-    const auto columnOf = [&](std::int64_t time) { return time / kMsPerColumn - first; };
+    const auto columnOf = [&](std::int64_t time) { return time / perColumn() - first; };
     const std::int64_t start = columnOf(samples.front().time);
     QRegion changed;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
@@ -124,7 +142,7 @@ QRegion LineChart::advanceTraces() {
 void LineChart::drawTraces(int fromColumn) {
     const std::int64_t first = rightColumn_ - (kPlotWidth - 1);  // the time slice of column 0
     const auto xOf = [&](std::int64_t time) {
-        return static_cast<int>(std::max<std::int64_t>(time / kMsPerColumn - first, 0));
+        return static_cast<int>(std::max<std::int64_t>(time / perColumn() - first, 0));
     };
     const std::vector<stand::LineTimeline::Sample> samples = timeline_.Samples();
     // Gathered first and drawn in three batches: a pen change per segment would cost more than
@@ -173,7 +191,7 @@ void LineChart::drawTraces(int fromColumn) {
 void LineChart::paintEvent(QPaintEvent* event) {
     if (stale_) {
         if (traces_.isNull()) traces_ = QImage(kPlotWidth, plotHeight(), QImage::Format_RGB32);
-        rightColumn_ = timeline_.Newest() / kMsPerColumn;
+        rightColumn_ = timeline_.Newest() / perColumn();
         drawTraces(0);
         stale_ = false;
     }
@@ -187,11 +205,12 @@ void LineChart::paintEvent(QPaintEvent* event) {
     if (!plotOnly) paintLabels(painter, plot);
 }
 
-// One line a second, over the traces: they stand still while the traces move under them.
+// A line each tenth of the strip (a second of the ten), over the traces: they stand still while
+// the traces move under them.
 void LineChart::paintGrid(QPainter& painter, const QRect& plot) const {
     painter.setPen(palette().color(QPalette::Midlight));
-    for (int second = 0; second <= kSeconds; ++second) {
-        const int x = plot.left() + second * (plot.width() - 1) / kSeconds;
+    for (int division = 0; division <= kDivisions; ++division) {
+        const int x = plot.left() + division * (plot.width() - 1) / kDivisions;
         painter.drawLine(x, plot.top(), x, plot.bottom());
     }
 }
@@ -203,10 +222,28 @@ void LineChart::paintLabels(QPainter& painter, const QRect& plot) const {
                         plot.top() + static_cast<int>(row) * kRowHeight, labelWidth_, kRowHeight);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, rows_[row].label);
     }
-    // Seconds before the newest moment, which is at the right edge.
-    for (int second = 0; second <= kSeconds; second += 2) {
-        const int x = plot.left() + (kSeconds - second) * (plot.width() - 1) / kSeconds;
-        const QString text = second == 0 ? kNow : QStringLiteral("−%1").arg(second);
+    // The time before the newest moment, which is at the right edge, in the largest unit that
+    // keeps the strip's length at 2 or more.
+    struct Unit {
+        std::int64_t perSecond;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {{1, "с"}, {1000, "мс"}, {1000000, "мкс"}, {1000000000, "нс"}};
+    const double seconds = static_cast<double>(timeline_.Window()) / unitsPerSecond_;
+    Unit unit = kUnits[3];
+    for (const Unit& candidate : kUnits) {
+        if (seconds * candidate.perSecond >= 2) {
+            unit = candidate;
+            break;
+        }
+    }
+    const double span = seconds * unit.perSecond;
+    for (int division = 0; division <= kDivisions; division += 2) {
+        const int x = plot.left() + (kDivisions - division) * (plot.width() - 1) / kDivisions;
+        const QString ago = QString::number(span * division / kDivisions, 'g', 3)
+                                .replace(QLatin1Char('.'), QLatin1Char(','));
+        const QString text = division == 0 ? QStringLiteral("0 ") + QString::fromUtf8(unit.name)
+                                           : QStringLiteral("−") + ago;
         painter.drawText(QRect(x - 20, plot.bottom() + 1, 40, kAxisHeight),
                          Qt::AlignHCenter | Qt::AlignTop, text);
     }

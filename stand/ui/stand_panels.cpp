@@ -3,6 +3,7 @@
 #include <array>
 
 #include "stand/ui/panel_com.h"
+#include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
 #include "stand/ui/panel_printer.h"
 
@@ -18,6 +19,7 @@ constexpr std::array kPanels{
     PanelEntry{0, &make<PanelLPT>},
     PanelEntry{1, &make<PanelCOM>},
     PanelEntry{2, &make<PanelPrinter>},
+    PanelEntry{3, &make<PanelCOMByte>},
 };
 
 }  // namespace

@@ -30,6 +30,10 @@ public:
     int Inp32(int port) override;
     void Out32(int port, int value) override;
 
+    // The open device, for what goes beyond the six registers (a byte and its echo).
+    DeviceCalls& Calls() { return calls_; }
+    int Descriptor() const { return fd_; }
+
     // The errno with which the device went away (an adapter pulled out), 0 while it answers.
     int Lost() const { return lost_; }
 

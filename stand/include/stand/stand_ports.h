@@ -67,6 +67,9 @@ public:
     // LPT1 later; nullptr puts the loopback plug back. A device serving LPT1 is not affected.
     void AttachToSimulatedLpt(LptPeripheral* peripheral);
 
+    // COM1's device while one serves it, else nothing: the simulated stand.
+    SerialCom* ComDevice() const { return comDevice_; }
+
     const PortStatus& Lpt() const { return lptStatus_; }
     const PortStatus& Com() const { return comStatus_; }
     // Called when a device stops answering and the simulated stand takes its place.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,10 @@ public:
     }
     int Ioctl(int fd, unsigned long request, void* argument) override {
         Call call{"ioctl", fd, request};
+        if (const auto handler = handlers.find(request); handler != handlers.end()) {
+            calls.push_back(call);
+            return handler->second(argument);
+        }
         if (const auto failure = failures.find(request); failure != failures.end()) {
             calls.push_back(call);
             return -failure->second;
@@ -119,6 +124,8 @@ public:
     std::map<std::string, int> fileTypes;   // path -> S_IFMT bits; a device path is S_IFCHR
     std::map<unsigned long, int> answers;   // request -> value it reads
     std::map<unsigned long, int> failures;  // request -> errno
+    // request -> what a driver does with a structure argument; returns the call's result
+    std::map<unsigned long, std::function<int(void*)>> handlers;
     std::set<unsigned long> byteRequests;   // requests whose argument is one byte
     std::deque<unsigned char> incoming;     // bytes waiting on the line
     int makeRawError = 0;

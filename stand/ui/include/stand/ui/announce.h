@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace stand::ui {
@@ -14,5 +15,8 @@ void announce(QWidget* widget, const QString& text);
 
 // «регистр данных 5»: a register's new value, in decimal as its value label shows it.
 void announceRegister(QWidget* widget, const QString& registerName, int value);
+
+// Shows `text` on `label`, as its accessible name too, and announces it.
+void showAndAnnounce(QLabel* label, const QString& text);
 
 }  // namespace stand::ui
