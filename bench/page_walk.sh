@@ -1,13 +1,14 @@
 #!/bin/bash
-# Memory of a long page walk with a screen reader in the session: the program selects the items
-# of its contents tree one after another (bench mode "walk"), and two bare references show the
-# same pages in turn, one QWebEngineView and one Quick WebEngineView in a window container. For
-# each, the main process's memory once the 100th page has loaded and once the PAGES-th has, and
-# its growth in between, in all and per page: its own pages (USS, which other programs running
-# the same libraries do not change) and its PSS. Under Xvfb, which composes with software
-# OpenGL, on a session bus of the script's own whose accessibility status says a screen reader
-# runs; the three run alternately, RUNS times, and the figures are the medians.
-# Usage: bench/page_walk.sh [BUILD] [PAGES] [RUNS]
+# Memory of a long page walk, by default with a screen reader in the session: the program selects
+# the items of its contents tree one after another (bench mode "walk"), and two bare references
+# show the same pages in turn, one QWebEngineView and one Quick WebEngineView in a window
+# container. For each, the main process's memory once the 100th page has loaded and once the
+# PAGES-th has, and its growth in between, in all and per page: its own pages (USS, which other
+# programs running the same libraries do not change) and its PSS. Under Xvfb, which composes with
+# software OpenGL, on a session bus of the script's own whose accessibility status says a screen
+# reader runs ("reader") or that none does ("none"); the three run alternately, RUNS times, and
+# the figures are the medians.
+# Usage: bench/page_walk.sh [BUILD] [PAGES] [RUNS] [reader|none]
 set -euo pipefail
 if [[ -z ${VELORNA_WALK_BUS:-} ]]; then
   command -v dbus-run-session >/dev/null || { echo "dbus is missing (scripts/deps.sh bench)" >&2; exit 1; }
@@ -22,6 +23,8 @@ source "$(dirname "$0")/common.sh"
 build=${1:-build}
 pages=${2:-1000}
 runs=${3:-1}
+reader=${4:-reader}
+[[ $reader == reader || $reader == none ]] || { echo "reader or none, not $reader" >&2; exit 1; }
 first=100
 (( pages > first )) || { echo "PAGES must be over $first" >&2; exit 1; }
 for program in velorna velorna_reference_walk; do
@@ -39,9 +42,14 @@ status() {
     org.freedesktop.DBus.Properties."$@" >/dev/null
 }
 status Get string:org.a11y.Status string:IsEnabled
-status Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true
-# The program gives its pages an accessible tree itself once it sees the screen reader.
-export QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY=1
+if [[ $reader == reader ]]; then
+  status Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true
+  # The program gives its pages an accessible tree itself once it sees the screen reader.
+  export QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY=1
+  with="with a screen reader"
+else
+  with="without a screen reader"
+fi
 unset QT_QPA_PLATFORM
 start_private_display
 
@@ -95,8 +103,8 @@ report() {
            " PSS %6.1f MiB, then %+6.1f MiB (%+5.1f %%)\n",
       label, u / 1024, du / 1024, 100 * du / u, du / n, p / 1024, dp / 1024, 100 * dp / p }'
 }
-echo "The main process after $first pages and its growth up to page $pages, under Xvfb with a" \
-     "screen reader, median of $runs:"
+echo "The main process after $first pages and its growth up to page $pages, under Xvfb $with," \
+     "median of $runs:"
 report program "program (contents tree)"
 report widget "QWebEngineView"
 report quick "Quick WebEngineView"
