@@ -39,7 +39,7 @@ walked=("$info/index.html" "$info"/teory/*.html)
 # The screen reader as a desktop reports it: the first call starts the bus launcher.
 status() {
   dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties."$@" >/dev/null
+    "org.freedesktop.DBus.Properties.$1" "${@:2}" >/dev/null
 }
 status Get string:org.a11y.Status string:IsEnabled
 if [[ $reader == reader ]]; then
@@ -91,13 +91,14 @@ for _ in $(seq "$runs"); do
   done
 done
 
-# The median growth of `name`'s USS (or PSS) in KiB.
-grown() { local -n of=$1; median ${of[$2]}; }
+# The median of the values listed in element $2 of the array named $1; each is a list of KiB.
+# shellcheck disable=SC2086
+of() { local -n values=$1; median ${values[$2]}; }
 
 report() {
   local name=$1 label=$2
-  awk -v u="$(median ${uss_first[$name]})" -v du="$(grown uss_growth "$name")" \
-      -v p="$(median ${pss_first[$name]})" -v dp="$(grown pss_growth "$name")" \
+  awk -v u="$(of uss_first "$name")" -v du="$(of uss_growth "$name")" \
+      -v p="$(of pss_first "$name")" -v dp="$(of pss_growth "$name")" \
       -v n=$(( pages - first )) -v label="$label" 'BEGIN {
     printf "%-28s USS %6.1f MiB, then %+6.1f MiB (%+5.1f %%, %+6.1f KiB a page);" \
            " PSS %6.1f MiB, then %+6.1f MiB (%+5.1f %%)\n",
