@@ -57,6 +57,26 @@ void runByte(TForm1& window, bool burst) {
     again->start(100);
 }
 
+// Selects the item after the current one of the tree, the first after the last.
+void selectNext(QTreeWidget* tree) {
+    QTreeWidgetItemIterator next(tree);
+    while (*next && tree->currentItem() && *next != tree->currentItem()) ++next;
+    if (*next) ++next;
+    tree->setCurrentItem(*next ? *next : tree->topLevelItem(0));
+}
+
+// Selects the tree's items in turn, each a pause after the page of the last has loaded.
+void walkTree(TForm1& window) {
+    auto shown = std::make_shared<int>(0);
+    QObject::connect(window.browser(), &Browser::loadCompleted, &window, [&window, shown] {
+        std::printf("page %d\n", ++*shown);
+        std::fflush(stdout);
+        QTimer::singleShot(kBenchWalkPauseMs, &window,
+                           [&window] { selectNext(window.treeView()); });
+    });
+    selectNext(window.treeView());
+}
+
 }  // namespace
 
 void attachBenchMode(TForm1& window) {
@@ -71,6 +91,7 @@ void attachBenchMode(TForm1& window) {
             if (mode == "stand") runStand(window);
             if (mode == "printer") runPrinter(window);
             if (mode == "byte" || mode == "burst") runByte(window, mode == "burst");
+            if (mode == "walk") walkTree(window);
             if (mode == "scroll")
                 window.browser()->view()->runJavaScript(QString::fromLatin1(kBenchScrollScript));
         });

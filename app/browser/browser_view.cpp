@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/browser/accessible_leftovers.h"
 #include "app/browser/page_dialogs.h"
 #include "app/browser/page_events.h"
 #include "app/browser/page_menu.h"
@@ -63,6 +64,8 @@ BrowserView::BrowserView(QWidget* parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &BrowserView::focusWindowChanged);
 
     connect(events_, &PageEvents::loadStarted, this, &BrowserView::loadStarted);
+    // The nodes of the pages left since the last load are gone by the end of this one.
+    connect(events_, &PageEvents::loadFinished, this, [this] { dropAccessibleLeftovers(page_); });
     connect(events_, &PageEvents::loadFinished, this, &BrowserView::loadFinished);
     connect(events_, &PageEvents::findRequested, this, &BrowserView::findRequested);
     connect(events_, &PageEvents::focusLeft, this, &BrowserView::leavePage);

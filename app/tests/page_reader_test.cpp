@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 #include <set>
 #include <utility>
 
 #include "app/browser/browser.h"
+#include "app/browser/browser_view.h"
 #include "app/tests/accessible_tree.h"
 #include "app/tests/program_folder.h"
 #include "shell/webengine_env.h"
@@ -28,7 +31,8 @@ const Found kExpected = {
 class PageReaderTest : public ::testing::Test {
 protected:
     PageReaderTest() {
-        folder.writeFile(QStringLiteral("Info/lpt.html"),
+        for (const QString& name : {QStringLiteral("Info/lpt.html"), QStringLiteral("Info/lpt2.html")})
+            folder.writeFile(name,
                          "<html><head><meta charset=\"utf-8\"></head><body>"
                          "<h1>Параллельный порт</h1>"
                          "<p>Регистр данных находится по адресу 378h.</p>"
@@ -39,13 +43,13 @@ protected:
 
     // Opens the page with a screen reader listening, as Qt's bridge tells the program once one
     // connects, and gives back what of the expected the page's tree shows after `waits` rounds.
-    Found readPage(int waits) {
+    Found readPage(int waits, const QString& page = QStringLiteral("lpt.html")) {
         QAccessible::setActive(true);
         browser.setCourseFolder(folder.path() + QStringLiteral("Info/"));
         browser.resize(600, 400);
         browser.show();
         QSignalSpy loaded(&browser, &Browser::loadCompleted);
-        browser.Navigate(folder.path() + QStringLiteral("Info/lpt.html"));
+        browser.Navigate(folder.path() + QStringLiteral("Info/") + page);
         EXPECT_TRUE(loaded.wait(20000));
         Found found;
         for (int round = 0; round < waits && found != kExpected; ++round) {
@@ -75,6 +79,26 @@ TEST_F(PageReaderTest, AnAssistiveTechnologyReadsHeadingsLinksTextAndPictureName
     ASSERT_TRUE(shell::assistiveTechnologyActive());
     const Found found = readPage(400);
     EXPECT_EQ(found, kExpected) << names(found);
+}
+
+TEST_F(PageReaderTest, AnAssistiveTechnologyKeepsNoObjectsOfPagesLeft) {
+    ASSERT_TRUE(shell::assistiveTechnologyActive());
+    for (int shown = 0; shown < 12; ++shown) {
+        const Found found =
+            readPage(400, shown % 2 == 0 ? QStringLiteral("lpt.html") : QStringLiteral("lpt2.html"));
+        ASSERT_EQ(found, kExpected) << names(found);
+    }
+    // The engine's trees of plain objects for the pages' accessible nodes: the page shown, and
+    // at most the one left last, whose nodes may still be going.
+    const QObject* page =
+        browser.view()->pageWindow()->contentItem()->findChild<QObject*>(QStringLiteral("page"));
+    ASSERT_NE(page, nullptr);
+    int trees = 0;
+    for (const QObject* child : page->children())
+        if (child->metaObject() == &QObject::staticMetaObject && !child->children().isEmpty())
+            ++trees;
+    EXPECT_GE(trees, 1);
+    EXPECT_LE(trees, 2);
 }
 
 TEST_F(PageReaderTest, WithoutOneThePageBuildsNoTree) {
