@@ -30,6 +30,7 @@
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
 #include "shell/qstr.h"
+#include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
@@ -176,6 +177,7 @@ void TForm1::createMenus() {
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->setAccessibleName(QStringLiteral("Меню"));
+    shell::highlightFirstItemOnOpen(PopupMenu3);
     createFileMenu(
         PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
     createEditMenu(
