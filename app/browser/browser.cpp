@@ -14,6 +14,7 @@
 #include "app/browser/page_copy.h"
 #include "app/browser/page_encoding.h"
 #include "app/browser/page_printer.h"
+#include "app/browser/page_text.h"
 #include "app/logic/page_file.h"
 #include "shell/dialogs.h"
 
@@ -61,6 +62,20 @@ Browser::Browser(QWidget* parent)
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &Browser::OpenFindBar);
+
+    // A screen reader reads the page by Tab from link to link only; the text window reads all.
+    connect(view_, &BrowserView::readingRequested, this, &Browser::OpenPageText);
+    auto* reading = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    reading->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reading, &QShortcut::activated, this, &Browser::OpenPageText);
+}
+
+void Browser::OpenPageText() {
+    if (view_->url().isEmpty()) return;
+    view_->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                         [this](const QVariant& text) {
+                             showPageText(window(), view_->title(), text.toString());
+                         });
 }
 
 Browser::~Browser() = default;
