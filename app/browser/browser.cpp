@@ -1,5 +1,6 @@
 #include "app/browser/browser.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
@@ -74,7 +75,12 @@ void Browser::OpenPageText() {
     if (view_->url().isEmpty()) return;
     view_->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
                          [this](const QVariant& text) {
-                             showPageText(window(), view_->title(), text.toString());
+                             QDialog* shown =
+                                 showPageText(window(), view_->title(), text.toString());
+                             // Closed, it gives the keyboard back to the page.
+                             connect(shown, &QDialog::finished, view_, [this] {
+                                 view_->setFocus(Qt::OtherFocusReason);
+                             });
                          });
 }
 
