@@ -248,7 +248,8 @@ def inner(args: argparse.Namespace) -> int:
                     break
             if fault is None:
                 passed += 1
-                print(f"ok   {case.name}", flush=True)
+                again = f" (попытка {attempt + 1})" if attempt else ""
+                print(f"ok   {case.name}{again}", flush=True)
             else:
                 failed += 1
                 said = orca.spoken()[before:]
