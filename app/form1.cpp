@@ -30,6 +30,7 @@
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
 #include "shell/qstr.h"
+#include "shell/menu_keys.h"
 #include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/panel_com.h"
@@ -134,6 +135,7 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key, int 
 void TForm1::createMenus() {
     Menu1 = menuBar();
     Menu1->setAccessibleName(QStringLiteral("Главное меню"));
+    shell::openByF10(Menu1);
     addSection(QStringLiteral("Теоретический материал"), course::kTheory, image_list::kTheory);
     N5 = addSection(QStringLiteral("Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),

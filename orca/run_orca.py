@@ -239,8 +239,7 @@ def inner(args: argparse.Namespace) -> int:
     try:
         for number, case in enumerate(cases, 1):
             # Alt alone now and then enters the menu bar and leaves it at once (seen with Qt
-            # 6.4 under Xvfb, with and without the page loading): a failing case runs up to
-            # three times.
+            # 6.4 under Xvfb): a failing case runs up to three times.
             for attempt in range(3):
                 before = len(orca.spoken())
                 fault = run_case(orca, case, program, os.path.join(args.logs, f"{number}.out"))
