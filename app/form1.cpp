@@ -29,7 +29,9 @@
 #include "shell/accessibility.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
+#include "shell/menu_keys.h"
 #include "shell/qstr.h"
+#include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/stand_panels.h"
 #include "testing/ui/form5.h"
@@ -137,6 +139,7 @@ QAction* TForm1::addSection(const QString& caption, const std::string& key, int 
 void TForm1::createMenus() {
     Menu1 = menuBar();
     Menu1->setAccessibleName(QStringLiteral("Главное меню"));
+    shell::openByF10(Menu1);
     addSection(QStringLiteral("&Теоретический материал"), course::kTheory, image_list::kTheory);
     N5 = addSection(QStringLiteral("&Лабораторные работы"), course::kLab, image_list::kLab);
     N14 = Menu1->addAction(image_list::icon(image_list::kStand),
@@ -185,6 +188,7 @@ void TForm1::createMenus() {
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->setAccessibleName(QStringLiteral("Меню"));
+    shell::highlightFirstItemOnOpen(PopupMenu3);
     createFileMenu(
         PopupMenu3->addMenu(image_list::icon(image_list::kFile), QStringLiteral("Файл")));
     createEditMenu(

@@ -7,6 +7,11 @@ A case file holds cases, one directive a line; a line starting with `#` is a com
     wait PHRASE         before the first keys: Orca has said PHRASE since the program started
     keys KEY...         xdotool key names sent one after the other (Tab, space, alt+m, KP_Add);
                         `pause:SECONDS` among them waits between two keys
+    type TEXT           TEXT typed as it stands (`{build}` in it is the program's folder,
+                        `{orca}` the folder of this set, with its files in data/); for
+                        `say` and `quiet`, the same as `keys`
+    activate TITLE      the window titled TITLE is made active through the window manager, as a
+                        click on its title does
     say PHRASE          Orca says PHRASE after the last `keys` (and after the earlier `say`s
                         of the same keys, in order)
     quiet PHRASE        Orca does not say PHRASE after the last `keys`
@@ -23,7 +28,7 @@ import shlex
 
 @dataclasses.dataclass
 class Step:
-    kind: str  # "keys", "say" or "quiet"
+    kind: str  # "keys", "type", "activate", "say" or "quiet"
     value: list[str] | str
 
 
@@ -65,10 +70,14 @@ def read_cases(path: str, text: str) -> list[Case]:
             if not rest:
                 raise CaseError(f"{where}: keys without a key")
             case.steps.append(Step("keys", rest.split()))
+        elif word in ("type", "activate"):
+            if not rest:
+                raise CaseError(f"{where}: {word} without a text")
+            case.steps.append(Step(word, rest))
         elif word in ("say", "quiet"):
             if not rest:
                 raise CaseError(f"{where}: {word} without a phrase")
-            if not any(step.kind == "keys" for step in case.steps):
+            if not any(step.kind in ("keys", "type") for step in case.steps):
                 raise CaseError(f"{where}: {word} before any keys")
             case.steps.append(Step(word, rest))
         else:

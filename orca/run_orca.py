@@ -190,6 +190,21 @@ def run_case(orca: Orca, case: orca_cases.Case, program: str, out: str) -> str |
                 keys = step.value
                 cursor = len(orca.spoken())
                 send_keys(keys)
+            elif step.kind == "type":
+                keys = [step.value]
+                cursor = len(orca.spoken())
+                text = step.value.replace("{build}", os.path.dirname(program)).replace(
+                    "{orca}", HERE)
+                subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+                time.sleep(KEY_GAP)
+            elif step.kind == "activate":
+                keys = ["activate " + step.value]
+                cursor = len(orca.spoken())
+                found = subprocess.run(["xdotool", "search", "--name", "^" + step.value + "$",
+                                        "windowactivate"], stdout=subprocess.DEVNULL)
+                if found.returncode != 0:
+                    return f"нет окна «{step.value}»"
+                time.sleep(KEY_GAP)
             elif step.kind == "say":
                 found = wait_phrase(orca, step.value, cursor, SAY_TIMEOUT)
                 if found < 0:
@@ -223,16 +238,17 @@ def inner(args: argparse.Namespace) -> int:
     passed = failed = 0
     try:
         for number, case in enumerate(cases, 1):
-            # A key the X server loses now and then (Alt alone, most of all) is no fault of the
-            # program: a failing case runs once more.
-            for attempt in range(2):
+            # Alt alone now and then enters the menu bar and leaves it at once (seen with Qt
+            # 6.4 under Xvfb): a failing case runs up to three times.
+            for attempt in range(3):
                 before = len(orca.spoken())
                 fault = run_case(orca, case, program, os.path.join(args.logs, f"{number}.out"))
                 if fault is None:
                     break
             if fault is None:
                 passed += 1
-                print(f"ok   {case.name}", flush=True)
+                again = f" (попытка {attempt + 1})" if attempt else ""
+                print(f"ok   {case.name}{again}", flush=True)
             else:
                 failed += 1
                 said = orca.spoken()[before:]

@@ -1,5 +1,6 @@
 #include "app/browser/browser.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
@@ -13,8 +14,9 @@
 #include "app/browser/page_access_interceptor.h"
 #include "app/browser/page_copy.h"
 #include "app/browser/page_encoding.h"
-#include "app/browser/page_printer.h"
 #include "app/browser/page_guards.h"
+#include "app/browser/page_printer.h"
+#include "app/browser/page_text.h"
 #include "app/logic/page_file.h"
 #include "shell/dialogs.h"
 
@@ -65,6 +67,25 @@ Browser::Browser(QWidget* parent)
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &Browser::OpenFindBar);
+
+    // A screen reader reads the page by Tab from link to link only; the text window reads all.
+    connect(view_, &BrowserView::readingRequested, this, &Browser::OpenPageText);
+    auto* reading = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    reading->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reading, &QShortcut::activated, this, &Browser::OpenPageText);
+}
+
+void Browser::OpenPageText() {
+    if (view_->url().isEmpty()) return;
+    view_->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
+                         [this](const QVariant& text) {
+                             QDialog* shown =
+                                 showPageText(window(), view_->title(), text.toString());
+                             // Closed, it gives the keyboard back to the page.
+                             connect(shown, &QDialog::finished, view_, [this] {
+                                 view_->setFocus(Qt::OtherFocusReason);
+                             });
+                         });
 }
 
 Browser::~Browser() = default;

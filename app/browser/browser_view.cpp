@@ -68,6 +68,7 @@ BrowserView::BrowserView(QWidget* parent)
     connect(events_, &PageEvents::loadFinished, this, [this] { dropAccessibleLeftovers(page_); });
     connect(events_, &PageEvents::loadFinished, this, &BrowserView::loadFinished);
     connect(events_, &PageEvents::findRequested, this, &BrowserView::findRequested);
+    connect(events_, &PageEvents::readingRequested, this, &BrowserView::readingRequested);
     connect(events_, &PageEvents::focusLeft, this, &BrowserView::leavePage);
     connect(events_, &PageEvents::dialogRequested, this,
             [this](QObject* request) { answerPageDialog(window(), request); });
@@ -166,6 +167,10 @@ bool BrowserView::pageHasFocus() const { return window_->isActive() && page_->ha
 void BrowserView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Find)) {
         Q_EMIT findRequested();
+        return;
+    }
+    if (event->key() == Qt::Key_F7 && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT readingRequested();
         return;
     }
     QWidget::keyPressEvent(event);

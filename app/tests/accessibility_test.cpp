@@ -129,3 +129,20 @@ TEST_F(AccessibilityTest, OpenPopUpsAreInTheTree) {
 }
 
 }  // namespace
+
+// Alt alone and F10 put the keyboard in the menu bar, on its first item; Escape leaves it.
+TEST(MenuBarKeys, F10EntersTheMenuBarAsAltDoes) {
+    shell::testing::ProgramFolder folder;
+    ProgramWindows windows({folder.path(), true, {}, {}});
+    TForm1& main = windows.mainWindow();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QMenuBar* bar = main.menuBar();
+    QTest::keyClick(&main, Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), "Теоретический материал");
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_NE(QApplication::focusWidget(), bar);
+}

@@ -25,7 +25,7 @@ say checked
 quiet unchecked
 
 case second
-keys F10
+type {build}/Info/tests/LPT.txt
 say menu
 """)
         self.assertEqual([case.name for case in cases], ["first", "second"])
@@ -36,10 +36,11 @@ say menu
                          [("keys", ["Tab", "pause:0.5", "space"]), ("say", "checked"),
                           ("quiet", "unchecked")])
         self.assertEqual(cases[1].source, "x.cases:9")
+        self.assertEqual(cases[1].steps[0].value, "{build}/Info/tests/LPT.txt")
 
     def test_faults_name_the_line(self):
         for text, line in [("keys Tab", 1), ("case a\nsay x", 2), ("case a\nkeys", 2),
-                           ("case a\npress Tab", 2), ("case", 1), ("case a\nkeys Tab\nsay", 3)]:
+                           ("case a\npress Tab", 2), ("case a\ntype", 2), ("case", 1), ("case a\nkeys Tab\nsay", 3)]:
             with self.subTest(text=text):
                 with self.assertRaisesRegex(orca_cases.CaseError, f"^x.cases:{line}: "):
                     orca_cases.read_cases("x.cases", text)

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 namespace stand::ui {
@@ -15,6 +16,9 @@ public:
     explicit Announcer(QWidget* window) : QLabel(window) {
         setObjectName(QStringLiteral("Announcer"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette unseen = palette();
+        unseen.setColor(QPalette::WindowText, Qt::transparent);
+        setPalette(unseen);
         setGeometry(0, 0, 1, 1);
         hide();
     }

@@ -173,8 +173,6 @@ void TForm5::buildQuestionArea() {
     Label3 = NewLabel(QString(), Bevel1, {4, 4, 617, 105});
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Before the answers in the Tab order: the question is read on the way to them.
-    Label3->setFocusPolicy(Qt::TabFocus);
 
     Panel1 = new QFrame(ClientArea);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -279,6 +277,9 @@ void TForm5::showRun() {
     Label2->setText(shell::toQ(screen.questionNumber));
     Label3->setText(shell::toQ(screen.questionText));
     Label3->setAccessibleName(questionName(screen));
+    // Before the answers in the Tab order, while there is a question: it is read on the way to
+    // them.
+    Label3->setFocusPolicy(screen.questionText.empty() ? Qt::NoFocus : Qt::TabFocus);
     Label3->setAccessibleDescription(pictureDescription(screen));
     for (std::size_t k = 0; k < answerLabels_.size(); ++k) {
         answerLabels_[k]->setText(shell::toQ(screen.answers[k]));

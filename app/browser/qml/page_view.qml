@@ -52,6 +52,10 @@ Item {
         sequences: [StandardKey.Find]
         onActivated: root.events.findRequested()
     }
+    Shortcut {
+        sequences: ["F7"]
+        onActivated: root.events.readingRequested()
+    }
 
     function leave(forward) {
         page.forceActiveFocus();

@@ -83,6 +83,8 @@ private:
     void setTextSize(int level);
     void SaveAsDialog();
     void OpenFindBar();
+    // The shown page's text in «Текст страницы» (F7), once the page has given it.
+    void OpenPageText();
 
     BrowserView* view_;
     PageEncoding* encoding_;

@@ -17,7 +17,7 @@ class QQuickWebEngineProfile;
 // The view that shows course pages: a Quick web view in a native child window of its own. The
 // main window's repaints do not compose it: a widget web view would make the whole top-level
 // window compose through OpenGL on every repaint of any of its widgets. Ctrl+F while the page
-// has the keyboard focus, or sent to this view, raises findRequested.
+// has the keyboard focus, or sent to this view, raises findRequested, F7 readingRequested.
 class BrowserView final : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +60,9 @@ Q_SIGNALS:
     void loadStarted(const QUrl& url);
     void loadFinished(bool ok);
     void findRequested();
+    // F7 while the page has the keyboard focus, or sent to this view: the page's text is wanted
+    // in a reading window.
+    void readingRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -20,6 +20,7 @@ Q_SIGNALS:
     // Tab (forward) or Shift+Tab went past the last or first focusable element of the page.
     void focusLeft(bool forward);
     void findRequested();
+    void readingRequested();
     void contextMenuRequested(QWebEngineContextMenuRequest* request);
     // An alert, confirm or prompt of the page, answered on the request before the call returns.
     void dialogRequested(QObject* request);
