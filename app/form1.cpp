@@ -29,7 +29,7 @@
 #include "shell/accessibility.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
-#include "shell/menu_keys.h"
+#include "shell/menu_bar_keys.h"
 #include "shell/qstr.h"
 #include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWidget>
 
 namespace shell {
@@ -18,6 +19,12 @@ void enterMenuBar(QWidget* window) {
                       type == QEvent::KeyRelease ? Qt::NoModifier : Qt::AltModifier);
         QApplication::sendEvent(window, &alt);
     }
+}
+
+void openByF10(QMenuBar* bar) {
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+    f10->setContext(Qt::WindowShortcut);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] { enterMenuBar(bar->window()); });
 }
 
 }  // namespace shell

@@ -17,6 +17,7 @@
 #include "app/project1.h"
 #include "app/tests/accessible_tree.h"
 #include "app/tests/program_folder.h"
+#include "shell/mnemonic.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(MenuBarKeys, F10EntersTheMenuBarAsAltDoes) {
     QTest::keyClick(&main, Qt::Key_F10);
     EXPECT_EQ(QApplication::focusWidget(), bar);
     ASSERT_NE(bar->activeAction(), nullptr);
-    EXPECT_EQ(bar->activeAction()->text(), "Теоретический материал");
+    EXPECT_EQ(shell::shownText(bar->activeAction()->text()), "Теоретический материал");
     QTest::keyClick(bar, Qt::Key_Escape);
     EXPECT_NE(QApplication::focusWidget(), bar);
 }
