@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include <linux/ppdev.h>
 
 #include <cerrno>
 #include <deque>
@@ -126,7 +129,8 @@ public:
     std::map<unsigned long, int> failures;  // request -> errno
     // request -> what a driver does with a structure argument; returns the call's result
     std::map<unsigned long, std::function<int(void*)>> handlers;
-    std::set<unsigned long> byteRequests;   // requests whose argument is one byte
+    // Requests whose argument is one byte: ppdev's register requests unless a test says otherwise.
+    std::set<unsigned long> byteRequests = {PPRDATA, PPWDATA, PPRSTATUS, PPRCONTROL, PPWCONTROL};
     std::deque<unsigned char> incoming;     // bytes waiting on the line
     int makeRawError = 0;
     std::set<std::string> consoles;
