@@ -34,7 +34,7 @@
 #include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/stand_panels.h"
-#include "testing/ui/form5.h"
+#include "quiz/ui/form5.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "shell/qt_translation.h"
 #include "shell/quiet_start.h"
 #include "shell/webengine_env.h"
-#include "testing/ui/form5.h"
-#include "testing/ui/form6.h"
+#include "quiz/ui/form5.h"
+#include "quiz/ui/form6.h"
 
 namespace {
 

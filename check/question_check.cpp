@@ -7,7 +7,7 @@
 #include "check/folder_files.h"
 #include "check/text_scan.h"
 #include "course/sys_error.h"
-#include "testing/question_file.h"
+#include "quiz/question_file.h"
 
 namespace check {
 namespace {

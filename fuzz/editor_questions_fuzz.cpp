@@ -5,7 +5,7 @@
 
 #include "fuzz/question_lines.h"
 #include "fuzz/support.h"
-#include "testing/question_file.h"
+#include "quiz/question_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const quiz::Lines lines = fuzzing::FileLines(data, size);

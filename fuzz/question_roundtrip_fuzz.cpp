@@ -9,8 +9,8 @@
 
 #include "fuzz/question_lines.h"
 #include "fuzz/support.h"
-#include "testing/cp1251.h"
-#include "testing/question_file.h"
+#include "quiz/cp1251.h"
+#include "quiz/question_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "picture/metafile.h"
 #include "shell/qstr.h"
-#include "testing/question_file.h"
-#include "testing/regular_file.h"
+#include "quiz/question_file.h"
+#include "quiz/regular_file.h"
 
 namespace picture {
 namespace {

@@ -12,16 +12,16 @@ import sys
 # Lowest first; a library may link those of its own layer or below.
 LAYERS = [
     ["codepage", "file_replace"],
-    ["course", "stand_core", "testing_core"],
+    ["course", "stand_core", "quiz"],
     ["admin_core", "course_check", "app_logic"],
     ["search"],
     ["velorna_shell"],
     ["picture"],
-    ["stand_ui", "testing_ui", "admin_ui"],
+    ["stand_ui", "quiz_ui", "admin_ui"],
     ["velorna_app"],
     ["velorna"],
 ]
-WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "testing_core", "admin_core",
+WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "quiz", "admin_core",
               "course_check", "app_logic", "search"}
 RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
 

@@ -21,8 +21,8 @@
 #include "app/tests/scripted_dialogs.h"
 #include "picture/tests/metafile_bytes.h"
 #include "shell/qstr.h"
-#include "testing/question_file.h"
-#include "testing/tests/feeding_fifo.h"
+#include "quiz/question_file.h"
+#include "quiz/tests/feeding_fifo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "testing/tests/temp_folder.h"
+#include "quiz/tests/temp_folder.h"
 
 namespace admin {
 namespace {

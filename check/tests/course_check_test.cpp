@@ -13,7 +13,7 @@
 
 #include "check/tests/course_folder.h"
 #include "check/text_scan.h"
-#include "testing/cp1251.h"
+#include "quiz/cp1251.h"
 
 namespace check {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "course/codepage.h"
-#include "testing/question_file.h"
+#include "quiz/question_file.h"
 
 namespace check::testing {
 

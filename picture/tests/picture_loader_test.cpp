@@ -8,7 +8,7 @@
 
 #include "app/tests/picture_files.h"
 #include "shell/qstr.h"
-#include "testing/tests/feeding_fifo.h"
+#include "quiz/tests/feeding_fifo.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ while read -r graph expected; do
 done <<'CASES'
 keeps_layers.dot pass
 qt_in_logic.dot course -> Qt6::Core: course — библиотека без Qt, а связана с целью Qt
-logic_through_qt_library.dot testing_core -> sample_pictures: testing_core — библиотека без Qt, а связана с библиотекой, которая связана с Qt
+logic_through_qt_library.dot quiz -> sample_pictures: quiz — библиотека без Qt, а связана с библиотекой, которая связана с Qt
 shell_links_picture.dot velorna_shell -> picture: picture лежит в слое выше velorna_shell
 upward_between_logic.dot codepage -> course: course лежит в слое выше codepage
 CASES

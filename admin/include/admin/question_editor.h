@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/question_file.h"
+#include "quiz/question_file.h"
 
 namespace admin {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "testing/cp1251.h"
-#include "testing/question_file.h"
+#include "quiz/cp1251.h"
+#include "quiz/question_file.h"
 
 namespace fuzzing {
 

@@ -1,0 +1,116 @@
+// Saving a question file against a failure at each of its system calls in turn: the error names
+// the file and the reason, and the file on disk is the old one or the new one whole.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "file_replace/testing/injected_fault.h"
+#include "quiz/file_messages.h"
+#include "quiz/question_file.h"
+#include "quiz/tests/temp_folder.h"
+
+namespace quiz {
+namespace {
+
+using file_replace::testing::InjectedFault;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+const Lines kNewLines = {
+    ".", "", "\"", "Сколько бит в байте?", "/", "4", "8", "16", "32", ":", "0", "1", "0", "0"};
+const std::string kNewBytes =
+    ".\r\n\r\n\"\r\n\xD1\xEA\xEE\xEB\xFC\xEA\xEE \xE1\xE8\xF2 \xE2 \xE1\xE0\xE9\xF2\xE5?\r\n"
+    "/\r\n4\r\n8\r\n16\r\n32\r\n:\r\n0\r\n1\r\n0\r\n0\r\n";
+
+struct SaveCase {
+    const char* name;
+    bool oldFileThere;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveFault : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveFault, LeavesTheOldFileOrTheNewOneWhole) {
+    const std::string oldBytes = "old\r\n";
+    int callCount = 0;
+    {
+        TempFolder folder;
+        const std::string path = folder.File("вопросы.txt");
+        if (GetParam().oldFileThere) WriteBytes(path, oldBytes);
+        InjectedFault counting(0);
+        SaveQuestionLines(kNewLines, path);
+        callCount = counting.CallsSeen();
+        ASSERT_EQ(ReadBytes(path), kNewBytes);
+    }
+    ASSERT_GE(callCount, 4);
+
+    for (int failAt = 1; failAt <= callCount; ++failAt) {
+        TempFolder folder;
+        const std::string path = folder.File("вопросы.txt");
+        if (GetParam().oldFileThere) WriteBytes(path, oldBytes);
+        InjectedFault fault(failAt);
+        std::string message;
+        try {
+            SaveQuestionLines(kNewLines, path);
+        } catch (const QuestionFileError& error) {
+            message = error.what();
+        }
+        ASSERT_TRUE(fault.Struck());
+        SCOPED_TRACE("call " + std::to_string(failAt) + " (" + fault.StruckCall() + ") failed");
+        EXPECT_EQ(message,
+                  "Cannot create file \"" + FullPath(path) + "\". " + SystemReason(fault.Error()));
+        if (GetParam().oldFileThere) {
+            EXPECT_EQ(ReadBytes(path), oldBytes);
+            EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"вопросы.txt"})
+                << "a temporary file left behind";
+        } else {
+            EXPECT_TRUE(FolderEntries(folder.Path()).empty()) << "a half-made file left behind";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, SaveFault,
+                         ::testing::Values(SaveCase{"OverAnOldFile", true},
+                                           SaveCase{"AsANewFile", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SaveUnderneath, AFileRemovedSinceItWasOpenedIsSavedAnew) {
+    TempFolder folder;
+    const std::string path = folder.File("q.txt");
+    WriteBytes(path, "old\r\n");
+    EXPECT_EQ(LoadQuestionLines(path), Lines{"old"});
+    std::filesystem::remove(path);
+    SaveQuestionLines(kNewLines, path);
+    EXPECT_EQ(ReadBytes(path), kNewBytes);
+}
+
+TEST(SaveUnderneath, AFolderRemovedSinceTheFileWasOpenedIsNamed) {
+    TempFolder folder;
+    const std::filesystem::path sub = folder.Path() / "тесты";
+    std::filesystem::create_directory(sub);
+    const std::string path = (sub / "q.txt").string();
+    WriteBytes(path, "old\r\n");
+    std::filesystem::remove_all(sub);
+    try {
+        SaveQuestionLines(kNewLines, path);
+        FAIL() << "saved into a folder that is gone";
+    } catch (const QuestionFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + path + "\". Нет такого файла или папки");
+    }
+    EXPECT_FALSE(std::filesystem::exists(sub));
+}
+
+}  // namespace
+}  // namespace quiz
