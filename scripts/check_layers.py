@@ -13,7 +13,7 @@ import sys
 LAYERS = [
     ["codepage", "file_replace"],
     ["course", "stand_core", "quiz"],
-    ["admin_core", "course_check", "app_logic"],
+    ["admin_core", "check", "app_logic"],
     ["search"],
     ["velorna_shell"],
     ["picture"],
@@ -22,7 +22,7 @@ LAYERS = [
     ["velorna"],
 ]
 WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "quiz", "admin_core",
-              "course_check", "app_logic", "search"}
+              "check", "app_logic", "search"}
 RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
 
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)"')
