@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "course/tests/classroom.h"
+#include "course/test_support/classroom.h"
 
 namespace {
 
-using course::testing::ClassroomOutcome;
-using course::testing::ClassroomPlan;
-using course::testing::RunClassroom;
+using course::test_support::ClassroomOutcome;
+using course::test_support::ClassroomPlan;
+using course::test_support::RunClassroom;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

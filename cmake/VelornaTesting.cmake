@@ -7,7 +7,7 @@ function(velorna_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} velorna_gui_test_main GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} shell_test_main GTest::gtest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS gui)
   else()
@@ -15,4 +15,14 @@ function(velorna_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES TIMEOUT 300)
   endif()
+endfunction()
+
+# velorna_add_test_support(NAME [SOURCES...])
+# The test-support library of one library: <folder>/test_support/, headers under
+# include/<prefix>/test_support/, namespace <namespace>::test_support. STATIC also where it is
+# headers only, so that every one is linked and included alike.
+function(velorna_add_test_support name)
+  add_library(${name} STATIC ${ARGN})
+  velorna_public_headers(${name})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
 endfunction()

@@ -13,10 +13,10 @@
 #include "admin/ui/form7.h"
 #include "admin/ui/topic_grid.h"
 #include "app/form1.h"
-#include "app/tests/program_folder.h"
-#include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/qstr.h"
+#include "shell/test_support/program_folder.h"
+#include "shell/test_support/scripted_dialogs.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ protected:
         item->trigger();
     }
 
-    shell::testing::ProgramFolder folder_;
+    shell::test_support::ProgramFolder folder_;
     std::string tablePath_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     std::unique_ptr<TForm1> window_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm7> form7_;

@@ -13,15 +13,16 @@
 #include <QToolButton>
 
 #include "admin/ui/topic_grid.h"
-#include "app/tests/keyboard_walk.h"
-#include "app/tests/scripted_dialogs.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 #include "shell/qstr.h"
+#include "shell/test_support/keyboard_walk.h"
+#include "shell/test_support/scripted_dialogs.h"
 
 namespace {
 
-using course::testing::HeaderCount;
-using course::testing::ReadAll;
+using course::test_support::HeaderCount;
+using file_replace::test_support::ReadAll;
 using shell::Dialogs;
 
 constexpr int kTeory = 2;
@@ -78,10 +79,10 @@ protected:
         return titles;
     }
 
-    course::testing::ScratchFolder folder_;
+    file_replace::test_support::ScratchFolder folder_;
     std::string path_ = folder_.Path("table.dbf");
     course::Table table_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     std::unique_ptr<TForm4> form_;
 };
 
@@ -145,12 +146,13 @@ TEST_F(Form4Test, EscapeCancelsTheEdit) {
 TEST_F(Form4Test, TabLeavesTheGridAndReachesEveryButton) {
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    const auto forward = shell::testing::walkWithTab(grid());
-    const auto back = shell::testing::walkWithTab(grid(), true);
+    const auto forward = shell::test_support::walkWithTab(grid());
+    const auto back = shell::test_support::walkWithTab(grid(), true);
     EXPECT_TRUE(forward.cameBack);
     EXPECT_TRUE(back.cameBack);
     EXPECT_EQ((forward.faults + back.faults).join(u'\n').toStdString(), "");
-    EXPECT_EQ(shell::testing::unreachedStops(grid(), forward, back).join(u'\n').toStdString(), "");
+    EXPECT_EQ(shell::test_support::unreachedStops(grid(), forward, back).join(u'\n').toStdString(),
+              "");
     EXPECT_TRUE(forward.stops.contains(form_->packButton()));
     EXPECT_EQ(forward.stops.first(), navigatorButton(RecordNavigator::Next))
         << "the first enabled record button";
@@ -450,7 +452,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
     }
 
-    course::testing::ScratchFolder folder_;
+    file_replace::test_support::ScratchFolder folder_;
     std::string path_ = folder_.Path("table.dbf");
     course::Table table_{[](const std::string& file, int flags, unsigned mode) {
         if ((flags & O_ACCMODE) != O_RDONLY) {
@@ -459,7 +461,7 @@ protected:
         }
         return ::open(file.c_str(), flags, static_cast<mode_t>(mode));
     }};
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     TForm4 form_{table_};
 };
 

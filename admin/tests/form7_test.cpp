@@ -17,12 +17,12 @@
 #include <QTest>
 
 #include "admin/ui/question_box.h"
-#include "app/tests/picture_files.h"
-#include "app/tests/scripted_dialogs.h"
-#include "picture/tests/metafile_bytes.h"
-#include "shell/qstr.h"
+#include "picture/test_support/metafile_bytes.h"
 #include "quiz/question_file.h"
-#include "quiz/tests/feeding_fifo.h"
+#include "quiz/test_support/feeding_fifo.h"
+#include "shell/qstr.h"
+#include "shell/test_support/picture_files.h"
+#include "shell/test_support/scripted_dialogs.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     TForm7 form_;
 };
 
@@ -307,11 +307,11 @@ TEST_F(Form7Test, PictureThatCannotBeShownIsReported) {
 TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))),
-                                          shell::testing::pngOf(image).toStdString());
+    const quiz::test_support::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))),
+                                               shell::test_support::pngOf(image).toStdString());
     QFile huge(path(QStringLiteral("огромная.png")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write(shell::testing::pngWithHugeHeader(5000, 4000));
+    huge.write(shell::test_support::pngWithHugeHeader(5000, 4000));
     huge.close();
     trigger("N2");
     for (const QString& picture :
@@ -333,8 +333,8 @@ TEST_F(Form7Test, PictureThatIsNoFileOrTooLargeIsRefusedWithoutReadingIt) {
 TEST_F(Form7Test, AMetafileTooComplexToDrawLeavesThePlaceholderAndSaysWhy) {
     QFile drawing(path(QStringLiteral("схема.wmf")));
     ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
-    const QByteArray rectangle = picture::testing::wmfRecord(0x041B, {2000, 2000, 0, 0});
-    drawing.write(picture::testing::placeableWmf(rectangle.repeated(1000), 2000));
+    const QByteArray rectangle = picture::test_support::wmfRecord(0x041B, {2000, 2000, 0, 0});
+    drawing.write(picture::test_support::placeableWmf(rectangle.repeated(1000), 2000));
     drawing.close();
     trigger("N2");
     dialogs_->files.push_back(drawing.fileName());
@@ -355,8 +355,8 @@ TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
         shell::fromQ(written));
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.txt"))),
-                                          file.readAll().toStdString());
+    const quiz::test_support::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.txt"))),
+                                               file.readAll().toStdString());
     for (const QString& questions : {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero")}) {
         dialogs_->files.push_back(questions);
         trigger("N3");
@@ -371,7 +371,7 @@ TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
 }
 
 TEST_F(Form7Test, AQuestionWhosePictureIsNoFileShowsThePlaceholder) {
-    const quiz::testing::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))), "");
+    const quiz::test_support::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.png"))), "");
     const QString questions = path(QStringLiteral("вопросы.txt"));
     const auto group = [](const std::string& picture) {
         return quiz::Lines{".", picture, "\"", "Вопрос", "/", "a", "b",

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "picture/tests/metafile_bytes.h"
+#include "picture/test_support/metafile_bytes.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST(Metafile, PictureLoaderShowsMetafilesLikeOtherPictures) {
     const QString path = dir.filePath(QStringLiteral("схема.wmf"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(picture::testing::blueEllipseWmf());
+    file.write(picture::test_support::blueEllipseWmf());
     file.close();
     QString problem;
     const QPixmap picture = admin::ui::loadPicture(path, QSize(225, 137), &problem);

@@ -4,13 +4,13 @@
 
 #include <deque>
 
-#include "quiz/tests/temp_folder.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace admin {
 namespace {
 
-using quiz::testing::ReadBytes;
-using quiz::testing::TempFolder;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
 using SaveAnswer = EditorUi::SaveAnswer;
 
 // The window as the tests see it: dialogs answered in advance, everything shown recorded.
@@ -75,7 +75,7 @@ protected:
             const quiz::Lines group = GroupLines("Вопрос " + std::to_string(n));
             lines.insert(lines.end(), group.begin(), group.end());
         }
-        const std::string path = folder_.File(name);
+        const std::string path = folder_.Path(name);
         quiz::SaveQuestionLines(lines, path);
         return path;
     }
@@ -91,7 +91,7 @@ protected:
         editor_.Store(Filled());
     }
 
-    TempFolder folder_;
+    ScratchFolder folder_;
     FakeUi ui_;
     QuestionEditor editor_{ui_};
 };
@@ -183,7 +183,7 @@ class RefusedStoreTest : public QuestionEditorTest,
 
 TEST_P(RefusedStoreTest, ChangesNothing) {
     OpenFile(MakeFile(2));
-    ui_.pictures.push_back(folder_.File("new.png"));
+    ui_.pictures.push_back(folder_.Path("new.png"));
     editor_.ChoosePicture();
     const quiz::EditorTable before = editor_.Questions();
     const quiz::Lines linesBefore = editor_.QuestionLines();
@@ -195,7 +195,7 @@ TEST_P(RefusedStoreTest, ChangesNothing) {
     EXPECT_EQ(editor_.Questions(), before);
     EXPECT_EQ(editor_.QuestionLines(), linesBefore);
     EXPECT_EQ(editor_.Elements(), elementsBefore);
-    EXPECT_EQ(editor_.PendingPicture(), folder_.File("new.png"));
+    EXPECT_EQ(editor_.PendingPicture(), folder_.Path("new.png"));
 }
 
 QuestionFields With(QuestionFields fields, int answer, const std::string& text, bool points) {
@@ -304,7 +304,7 @@ TEST_F(QuestionEditorTest, AddAppendsAtTheEndWhicheverQuestionIsShown) {
     editor_.Store(Filled({""}));
     EXPECT_FALSE(editor_.Elements().add);
     editor_.Save();
-    EXPECT_EQ(quiz::LoadQuestionLines(folder_.File("test.txt")), read);
+    EXPECT_EQ(quiz::LoadQuestionLines(folder_.Path("test.txt")), read);
 
     editor_.Store(Filled({"Шестой"}));
     EXPECT_TRUE(editor_.Elements().add);
@@ -314,10 +314,10 @@ TEST_F(QuestionEditorTest, AddAppendsAtTheEndWhicheverQuestionIsShown) {
 TEST_F(QuestionEditorTest, AnAddedQuestionNeverStoredIsNotWritten) {
     NewWithOneQuestion();
     editor_.Add();
-    ui_.saveFiles.push_back(folder_.File("one.txt"));
+    ui_.saveFiles.push_back(folder_.Path("one.txt"));
     editor_.Save();
     const quiz::EditorTable written =
-        quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.File("one.txt")));
+        quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.Path("one.txt")));
     EXPECT_EQ(written.QuestionCount, 1);
 }
 
@@ -330,7 +330,7 @@ TEST_F(QuestionEditorTest, AddIsRefusedAtFiftyQuestions) {
 }
 
 TEST_F(QuestionEditorTest, AFileWithNoQuestionGetsTheFirstOneStored) {
-    const std::string path = folder_.File("empty.txt");
+    const std::string path = folder_.Path("empty.txt");
     quiz::SaveQuestionLines({}, path);
     OpenFile(path);
     EXPECT_EQ(editor_.QuestionCount(), 0);
@@ -343,8 +343,8 @@ TEST_F(QuestionEditorTest, AFileWithNoQuestionGetsTheFirstOneStored) {
 }
 
 TEST_F(QuestionEditorTest, PictureChosenIsStoredWithItsQuestionOnly) {
-    const std::string picture = folder_.File("lpt.png");
-    quiz::testing::WriteBytes(picture, "png");
+    const std::string picture = folder_.Path("lpt.png");
+    file_replace::test_support::WriteBytes(picture, "png");
     OpenFile(MakeFile(2));
 
     ui_.pictures.push_back(picture);
@@ -378,7 +378,7 @@ TEST_F(QuestionEditorTest, CancelledOrUnshowablePictureChangesNothing) {
     EXPECT_EQ(editor_.PendingPicture(), "");
     EXPECT_EQ(ui_.picture, "");
 
-    ui_.unshowable = folder_.File("broken.png");
+    ui_.unshowable = folder_.Path("broken.png");
     ui_.pictures.push_back(ui_.unshowable);
     editor_.ChoosePicture();
     EXPECT_EQ(editor_.PendingPicture(), "");
@@ -386,16 +386,16 @@ TEST_F(QuestionEditorTest, CancelledOrUnshowablePictureChangesNothing) {
 }
 
 TEST_F(QuestionEditorTest, MissingPictureIsReportedAndItsPathKept) {
-    const std::string path = folder_.File("pictures.txt");
-    quiz::SaveQuestionLines(GroupLines("Вопрос", folder_.File("gone.png")), path);
+    const std::string path = folder_.Path("pictures.txt");
+    quiz::SaveQuestionLines(GroupLines("Вопрос", folder_.Path("gone.png")), path);
     OpenFile(path);
     EXPECT_EQ(ui_.messages, std::vector<std::string>{kMissingPictureMessage});
     EXPECT_EQ(ui_.picture, "");
-    EXPECT_EQ(editor_.Questions().question(1).picture, folder_.File("gone.png"));
+    EXPECT_EQ(editor_.Questions().question(1).picture, folder_.Path("gone.png"));
 }
 
 TEST_F(QuestionEditorTest, UnreadableFileLeavesNoFileOpen) {
-    OpenFile(folder_.File("absent.txt"));
+    OpenFile(folder_.Path("absent.txt"));
     ASSERT_EQ(ui_.errors.size(), 1u);
     EXPECT_NE(ui_.errors[0].find("Cannot open file"), std::string::npos);
     EXPECT_EQ(editor_.Elements(), NoFile());
@@ -410,11 +410,11 @@ TEST_F(QuestionEditorTest, CancelledOpenDialogLeavesNoFileOpen) {
 
 TEST_F(QuestionEditorTest, NewThenSaveAsksForANameAndWritesNoLines) {
     editor_.New();
-    ui_.saveFiles.push_back(folder_.File("new.txt"));
+    ui_.saveFiles.push_back(folder_.Path("new.txt"));
     editor_.Save();
     EXPECT_EQ(ui_.saveDialogs, 1);
-    EXPECT_EQ(ReadBytes(folder_.File("new.txt")), "");
-    EXPECT_EQ(editor_.QuestionFileName(), folder_.File("new.txt"));
+    EXPECT_EQ(ReadAll(folder_.Path("new.txt")), "");
+    EXPECT_EQ(editor_.QuestionFileName(), folder_.Path("new.txt"));
 }
 
 TEST_F(QuestionEditorTest, SaveWritesTheLinesOfTheLastStoreOnly) {
@@ -444,16 +444,16 @@ TEST_F(QuestionEditorTest, CancelledSaveAsKeepsTheName) {
 
 TEST_F(QuestionEditorTest, SaveAsRenamesTheFile) {
     OpenFile(MakeFile(1));
-    ui_.saveFiles.push_back(folder_.File("copy.txt"));
+    ui_.saveFiles.push_back(folder_.Path("copy.txt"));
     editor_.SaveAs();
-    EXPECT_EQ(editor_.QuestionFileName(), folder_.File("copy.txt"));
-    EXPECT_EQ(quiz::LoadQuestionLines(folder_.File("copy.txt")), GroupLines("Вопрос 1"));
+    EXPECT_EQ(editor_.QuestionFileName(), folder_.Path("copy.txt"));
+    EXPECT_EQ(quiz::LoadQuestionLines(folder_.Path("copy.txt")), GroupLines("Вопрос 1"));
 }
 
 TEST_F(QuestionEditorTest, FailedSaveIsReportedAndKeepsTheName) {
     const std::string path = MakeFile(1);
     OpenFile(path);
-    ui_.saveFiles.push_back(folder_.File("no-such-folder/copy.txt"));
+    ui_.saveFiles.push_back(folder_.Path("no-such-folder/copy.txt"));
     editor_.SaveAs();
     ASSERT_EQ(ui_.errors.size(), 1u);
     EXPECT_NE(ui_.errors[0].find("Cannot create file"), std::string::npos);
@@ -493,10 +493,10 @@ TEST_F(QuestionEditorTest, PromptAnswers) {
 TEST_F(QuestionEditorTest, PromptOkForAnUnnamedFileAsksForAName) {
     NewWithOneQuestion();
     ui_.saveAnswers.push_back(SaveAnswer::Ok);
-    ui_.saveFiles.push_back(folder_.File("saved.txt"));
+    ui_.saveFiles.push_back(folder_.Path("saved.txt"));
     EXPECT_FALSE(editor_.AskSaveChanges());
     EXPECT_EQ(
-        quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.File("saved.txt"))).QuestionCount,
+        quiz::ReadEditorQuestions(quiz::LoadQuestionLines(folder_.Path("saved.txt"))).QuestionCount,
         1);
     EXPECT_EQ(editor_.QuestionFileName(), "") << "the prompt's file does not become the name";
 
@@ -508,7 +508,7 @@ TEST_F(QuestionEditorTest, PromptOkForAnUnnamedFileAsksForAName) {
 TEST_F(QuestionEditorTest, PromptKeepsTheFileOpenWhenItCannotBeWritten) {
     NewWithOneQuestion();
     ui_.saveAnswers.push_back(SaveAnswer::Ok);
-    ui_.saveFiles.push_back(folder_.File("no-such-folder/saved.txt"));
+    ui_.saveFiles.push_back(folder_.Path("no-such-folder/saved.txt"));
     editor_.Close();
     EXPECT_EQ(ui_.errors.size(), 1u);
     EXPECT_TRUE(editor_.Elements().close);
@@ -553,7 +553,7 @@ TEST_F(QuestionEditorTest, LeaveAsksOnlyWithAFileOpen) {
     EXPECT_TRUE(editor_.Elements().close);
 
     ui_.saveAnswers.push_back(SaveAnswer::Ok);
-    ui_.saveFiles.push_back(folder_.File("left.txt"));
+    ui_.saveFiles.push_back(folder_.Path("left.txt"));
     EXPECT_TRUE(editor_.Leave());
     EXPECT_EQ(ui_.saveDialogs, 1) << "no name yet: OK opens the save dialog";
 

@@ -6,16 +6,17 @@
 
 #include <functional>
 
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace admin {
 namespace {
 
-using course::testing::HeaderCount;
-using course::testing::HeaderLength;
-using course::testing::ReadAll;
-using course::testing::RecordLength;
-using course::testing::ScratchFolder;
+using course::test_support::HeaderCount;
+using course::test_support::HeaderLength;
+using course::test_support::RecordLength;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
 
 constexpr int kAbsInd = 0;
 constexpr int kTeory = 2;

@@ -15,14 +15,14 @@
 #include "app/browser/browser.h"
 #include "app/browser/find_bar.h"
 #include "app/project1.h"
-#include "app/tests/accessible_tree.h"
-#include "app/tests/program_folder.h"
 #include "shell/mnemonic.h"
+#include "shell/test_support/accessible_tree.h"
+#include "shell/test_support/program_folder.h"
 
 namespace {
 
-using shell::testing::unnamedControls;
-using shell::testing::walkAccessible;
+using shell::test_support::unnamedControls;
+using shell::test_support::walkAccessible;
 
 class AccessibilityTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
         return found;
     }
 
-    shell::testing::ProgramFolder folder;
+    shell::test_support::ProgramFolder folder;
     ProgramWindows windows;
     TForm1& main = windows.mainWindow();
 };
@@ -133,7 +133,7 @@ TEST_F(AccessibilityTest, OpenPopUpsAreInTheTree) {
 
 // Alt alone and F10 put the keyboard in the menu bar, on its first item; Escape leaves it.
 TEST(MenuBarKeys, F10EntersTheMenuBarAsAltDoes) {
-    shell::testing::ProgramFolder folder;
+    shell::test_support::ProgramFolder folder;
     ProgramWindows windows({folder.path(), true, {}, {}});
     TForm1& main = windows.mainWindow();
     main.show();

@@ -6,12 +6,12 @@
 
 #include "app/browser/find_bar.h"
 #include "app/form8.h"
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::waitUntil;
+using app::test_support::MainWindowFixture;
+using app::test_support::waitUntil;
 
 class CourseSearchWindowTest : public MainWindowFixture {
 protected:

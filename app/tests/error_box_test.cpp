@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/tests/scripted_dialogs.h"
 #include "shell/save_prompt.h"
+#include "shell/test_support/scripted_dialogs.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GuardedHandler, ShowsTheEscapedErrorInTheStandardBoxAndGoesOn) {
-    shell::testing::ScriptedDialogsGuard dialogs;
+    shell::test_support::ScriptedDialogsGuard dialogs;
     bool before = false;
     shell::guarded(nullptr, [&] {
         before = true;

@@ -9,13 +9,13 @@
 #include "app/form1.h"
 #include "app/logic/command_line.h"
 #include "app/project1.h"
-#include "app/tests/program_folder.h"
-#include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/mnemonic.h"
 #include "shell/qstr.h"
+#include "shell/test_support/program_folder.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/centronics.h"
-#include "stand/tests/fake_device_calls.h"
+#include "stand/test_support/fake_device_calls.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_com_byte.h"
 #include "stand/ui/panel_lpt.h"
@@ -63,8 +63,8 @@ protected:
         window_->treeView()->setCurrentItem(window_->treeView()->topLevelItem(node));
     }
 
-    shell::testing::ProgramFolder folder_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ProgramFolder folder_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     std::unique_ptr<TForm1> window_;
 };
 
@@ -188,7 +188,7 @@ TEST_F(StandSectionTest, TheByteNodeSendsAByteThroughTheLoopbackPlug) {
 
 // A student's own program may take the ports while another section is shown.
 TEST_F(StandSectionTest, LeavingTheSectionReleasesThePortDevicesAndEnteringTakesThemAgain) {
-    stand::testing::FakeDeviceCalls calls;
+    stand::test_support::FakeDeviceCalls calls;
     calls.devices = {{"/dev/parport0", 3}, {"/dev/ttyS0", 4}};
     MainWindowOptions options{folder_.path(), false, {}, {}};
     options.deviceCalls = &calls;

@@ -12,11 +12,11 @@
 #include <QUrl>
 
 #include "app/browser/browser.h"
-#include "app/tests/program_folder.h"
-#include "app/tests/scripted_dialogs.h"
 #include "course/table.h"
 #include "shell/mnemonic.h"
 #include "shell/qstr.h"
+#include "shell/test_support/program_folder.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
@@ -84,9 +84,9 @@ protected:
         return QUrl(browser->currentAddress());
     }
 
-    shell::testing::ProgramFolder folder_;
+    shell::test_support::ProgramFolder folder_;
     QString programDir_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
 };
 
 TEST_F(MainWindowTest, StartsOnTheStartPageWithTheTheoryTree) {

@@ -1,6 +1,6 @@
 // Every window walked with Tab and Shift+Tab alone: each control is reached, none keeps the
 // focus, and a screen reader hears each stop as focused and named.
-#include "app/tests/keyboard_walk.h"
+#include "shell/test_support/keyboard_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,22 @@
 #include <algorithm>
 
 #include "app/project1.h"
-#include "app/tests/program_folder.h"
-#include "app/tests/scripted_dialogs.h"
+#include "shell/test_support/program_folder.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-using shell::testing::tabStops;
-using shell::testing::unreachedStops;
-using shell::testing::walkWithTab;
+using shell::test_support::tabStops;
+using shell::test_support::unreachedStops;
+using shell::test_support::walkWithTab;
 
 std::string joined(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
 
-std::string route(const shell::testing::TabWalk& walk) {
+std::string route(const shell::test_support::TabWalk& walk) {
     QStringList stops;
-    for (QWidget* stop : walk.stops) stops << shell::testing::describeWidget(stop);
+    for (QWidget* stop : walk.stops) stops << shell::test_support::describeWidget(stop);
     return stops.join(QStringLiteral(" > ")).toStdString();
 }
 
@@ -55,7 +55,7 @@ protected:
         const auto back = walkWithTab(start, true);
         EXPECT_TRUE(forward.cameBack)
             << what << ": Tab never came back to "
-            << shell::testing::describeWidget(start).toStdString() << ": " << route(forward);
+            << shell::test_support::describeWidget(start).toStdString() << ": " << route(forward);
         EXPECT_TRUE(back.cameBack) << what << ": Shift+Tab never came back: " << route(back);
         EXPECT_EQ(joined(forward.faults + back.faults), "") << what;
         EXPECT_EQ(joined(unreachedStops(start, forward, back)), "") << what;
@@ -68,8 +68,8 @@ protected:
         return nullptr;
     }
 
-    shell::testing::ScriptedDialogsGuard dialogs;
-    shell::testing::ProgramFolder folder;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    shell::test_support::ProgramFolder folder;
     ProgramWindows windows;
     TForm1& main = windows.mainWindow();
 };

@@ -11,11 +11,11 @@
 
 #include "app/form2.h"
 #include "app/image_list.h"
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
+using app::test_support::MainWindowFixture;
 
 bool samePicture(const QIcon& a, const QIcon& b) {
     return a.pixmap(16).toImage() == b.pixmap(16).toImage();

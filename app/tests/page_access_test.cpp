@@ -5,15 +5,15 @@
 #include <QTcpSocket>
 
 #include "app/browser/page_printer.h"
-#include "app/tests/main_window_fixture.h"
-#include "app/tests/pdf_print_dialogs.h"
+#include "app/test_support/main_window_fixture.h"
+#include "app/test_support/pdf_print_dialogs.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::PdfPrintDialogs;
-using viewer_testing::waitUntil;
-using viewer_testing::writeFile;
+using app::test_support::MainWindowFixture;
+using app::test_support::PdfPrintDialogs;
+using app::test_support::waitUntil;
+using app::test_support::writeFile;
 
 // A web server on 127.0.0.1 that notes the path of each request. It answers "/web" with a page
 // that shows a picture of the server, anything else with "ok".
@@ -126,8 +126,8 @@ protected:
         ASSERT_TRUE(QDir(programDir_).mkpath(QStringLiteral("opened/page_files")));
         writeFile(programDir_ + "Info/lab/other.html", "<html><body>Other</body></html>");
         writeFile(programDir_ + "Info/style.css", "body { color: rgb(1, 2, 3); }");
-        viewer_testing::writePicture(programDir_ + "opened/page_files/picture.png");
-        viewer_testing::writePicture(programDir_ + "outside.png");
+        app::test_support::writePicture(programDir_ + "opened/page_files/picture.png");
+        app::test_support::writePicture(programDir_ + "outside.png");
         writeFile(programDir_ + "secret.txt", "SECRET");
         window_ = makeWindow();
         ASSERT_TRUE(waitForPage(window_->browser()));

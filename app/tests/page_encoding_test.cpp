@@ -4,13 +4,13 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::waitUntil;
-using viewer_testing::writeFile;
+using app::test_support::MainWindowFixture;
+using app::test_support::waitUntil;
+using app::test_support::writeFile;
 
 // Pages that declare their charset are read without the Windows-1251 default, which costs the
 // page's process the character-set tables; a teacher's older page without a declaration still

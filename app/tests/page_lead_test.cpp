@@ -5,15 +5,15 @@
 #include <QPrinter>
 
 #include "app/browser/page_printer.h"
-#include "app/tests/main_window_fixture.h"
-#include "app/tests/pdf_print_dialogs.h"
+#include "app/test_support/main_window_fixture.h"
+#include "app/test_support/pdf_print_dialogs.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::PdfPrintDialogs;
-using viewer_testing::waitUntil;
-using viewer_testing::writeFile;
+using app::test_support::MainWindowFixture;
+using app::test_support::PdfPrintDialogs;
+using app::test_support::waitUntil;
+using app::test_support::writeFile;
 
 QString pdfText(const QString& path) {
     QPdfDocument document;

@@ -7,12 +7,12 @@
 
 #include "app/browser/page_printer.h"
 #include "app/browser/print_dialogs.h"
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::waitUntil;
+using app::test_support::MainWindowFixture;
+using app::test_support::waitUntil;
 
 // Print dialogs that answer in advance and record what they were shown.
 class ScriptedPrintDialogs final : public PrintDialogs {
@@ -173,7 +173,7 @@ TEST_F(PageOutputTest, APrintAfterAnotherPageOrAChangedPageShowsPrintsWhatIsShow
     EXPECT_EQ(firstPageText(outputPath("com.pdf")).trimmed(), QStringLiteral("COM"));
 
     // The page file changed and shown again ("Обновить").
-    viewer_testing::writeFile(
+    app::test_support::writeFile(
         programDir_ + "Info/pages/com.html",
         "<html><head><meta charset='utf-8'></head><body>RS-232</body></html>");
     QSignalSpy loaded(browser, &Browser::loadCompleted);
@@ -187,10 +187,10 @@ TEST_F(PageOutputTest, APrintAfterAnotherPageOrAChangedPageShowsPrintsWhatIsShow
 
 TEST_F(PageOutputTest, APrinterJobGetsThePagesDrawnWholeOnTheSheet) {
     // A page range goes the way of a printer: the engine's pages drawn as pictures.
-    viewer_testing::writeFile(programDir_ + "Info/pages/lpt.html",
-                              QByteArray("<html><body>") +
-                                  QByteArray("<p>Регистр данных</p>").repeated(400) +
-                                  "</body></html>");
+    app::test_support::writeFile(programDir_ + "Info/pages/lpt.html",
+                                 QByteArray("<html><body>") +
+                                     QByteArray("<p>Регистр данных</p>").repeated(400) +
+                                     "</body></html>");
     auto window = openLptPage();
     QSignalSpy finished(window->browser()->printer(), &PagePrinter::jobFinished);
     script_.pdfFile = outputPath("range.pdf");

@@ -13,8 +13,8 @@
 
 #include "app/browser/browser.h"
 #include "app/browser/browser_view.h"
-#include "app/tests/accessible_tree.h"
-#include "app/tests/program_folder.h"
+#include "shell/test_support/accessible_tree.h"
+#include "shell/test_support/program_folder.h"
 #include "shell/webengine_env.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
         for (int round = 0; round < waits && found != kExpected; ++round) {
             QTest::qWait(50);
             found.clear();
-            shell::testing::walkAccessible(
+            shell::test_support::walkAccessible(
                 QAccessible::queryAccessibleInterface(&browser), [&](QAccessibleInterface* node) {
                     const std::pair<QAccessible::Role, QString> item{
                         node->role(), node->text(QAccessible::Name).trimmed()};
@@ -71,7 +71,7 @@ protected:
         return text;
     }
 
-    shell::testing::ProgramFolder folder;
+    shell::test_support::ProgramFolder folder;
     Browser browser;
 };
 

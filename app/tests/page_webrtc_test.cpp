@@ -7,15 +7,15 @@
 #include <QUdpSocket>
 
 #include "app/browser/page_printer.h"
-#include "app/tests/main_window_fixture.h"
-#include "app/tests/pdf_print_dialogs.h"
+#include "app/test_support/main_window_fixture.h"
+#include "app/test_support/pdf_print_dialogs.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::PdfPrintDialogs;
-using viewer_testing::waitUntil;
-using viewer_testing::writeFile;
+using app::test_support::MainWindowFixture;
+using app::test_support::PdfPrintDialogs;
+using app::test_support::waitUntil;
+using app::test_support::writeFile;
 
 // A STUN and TURN server's ports on 127.0.0.1 that count what reaches them.
 class IceListener {

@@ -8,13 +8,13 @@
 
 #include "app/browser/find_bar.h"
 #include "app/form3.h"
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 #include "app/tree_search_target.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::waitUntil;
+using app::test_support::MainWindowFixture;
+using app::test_support::waitUntil;
 
 class PageSearchTest : public MainWindowFixture {
 protected:
@@ -132,7 +132,7 @@ protected:
         dialog_.ListBox1DblClick();
     }
 
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     FakeTree tree_;
     TForm3 dialog_{tree_};
 };

@@ -4,13 +4,13 @@
 #include <QClipboard>
 #include <QDialog>
 
-#include "app/tests/main_window_fixture.h"
+#include "app/test_support/main_window_fixture.h"
 
 namespace {
 
-using viewer_testing::MainWindowFixture;
-using viewer_testing::waitUntil;
-using viewer_testing::writeFile;
+using app::test_support::MainWindowFixture;
+using app::test_support::waitUntil;
+using app::test_support::writeFile;
 
 class ViewerCommandsTest : public MainWindowFixture {};
 

@@ -11,15 +11,15 @@
 #include <map>
 #include <sstream>
 
-#include "check/tests/course_folder.h"
+#include "check/test_support/course_folder.h"
 #include "check/text_scan.h"
 #include "quiz/cp1251.h"
 
 namespace check {
 namespace {
 
-using testing::CourseFolder;
-using testing::Cp866;
+using test_support::CourseFolder;
+using test_support::Cp866;
 
 std::string Describe(const Findings& findings) {
     std::string text;
@@ -85,93 +85,93 @@ const BrokenCase kBrokenCases[] = {
     {"SectionFieldsMissing",
      [](CourseFolder& f) {
          f.fields.resize(10);
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "", "нет поля «dwnl» раздела «Полезные ссылки»"},
     {"PlaceNamesNoNode",
      [](CourseFolder& f) {
          f.records[2].values[1] = "7";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3" + kTheory, "должно быть 0 или номером записи родителя"},
     {"PlaceNotANumber",
      [](CourseFolder& f) {
          f.records[1].values[1] = "x";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 2" + kTheory, "должно быть 0 или номером записи родителя"},
     {"RowsOutOfTreeOrder",
      [](CourseFolder& f) {
          // A child of row 2 after row 3: the fill puts it above row 3's node.
-         f.records.push_back(
-             course::testing::TheoryRecord("3", "1", Cp866("Линии"), "Info\\teory\\ports.html"));
+         f.records.push_back(course::test_support::TheoryRecord("3", "1", Cp866("Линии"),
+                                                                "Info\\teory\\ports.html"));
          f.records[2].values[1] = "0";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3" + kTheory, "в дереве на этом месте окажется узел «Линии»"},
     {"TitleTooLong",
      [](CourseFolder& f) {
          f.fields[2].length = 40;
          f.records[1].values[2] = std::string(31, 'A');
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 2" + kTheory, "длиннее 30 знаков (31)"},
     {"PathTooLong",
      [](CourseFolder& f) {
          f.fields[3].length = 80;
          f.records[1].values[3] = "Info\\teory\\" + std::string(56, 'p') + ".html";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
          f.WriteFile("teory/" + std::string(56, 'p') + ".html", "<html></html>");
      },
      "table.dbf", "запись № 2" + kTheory, "длиннее 70 знаков (72)"},
     {"TitleWithAControlCode",
      [](CourseFolder& f) {
          f.records[1].values[2] = "Po\x01rty";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 2" + kTheory, "управляющий код U+0001"},
     {"TitleInWindows1251",
      [](CourseFolder& f) {
          f.records[1].values[2] = quiz::EncodeWindows1251("Порты");
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 2" + kTheory, "записан в Windows-1251"},
     {"PathToNoFile",
      [](CourseFolder& f) {
          f.records[1].values[3] = "Info\\teory\\none.html";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 2" + kTheory, "нет файла «Info\\teory\\none.html»"},
     {"PathOutOfTheProgramFolder",
      [](CourseFolder& f) {
          f.records[2].values[3] = "Info\\..\\..\\etc\\passwd";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3" + kTheory, "ведёт за пределы папки программы"},
     {"PathBesideTheCourseFolder",
      [](CourseFolder& f) {
          f.records[2].values[3] = "Other/registers.html";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3" + kTheory, "ведёт за пределы папки курса"},
     {"HttpButNoWebAddress",
      [](CourseFolder& f) {
          f.records[0].values[12] = "httpdocs/page.html";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 1, раздел «Полезные ссылки»", "не является веб-адресом"},
     {"WrongAbsoluteIndex",
      [](CourseFolder& f) {
          f.records[2].values[0] = "5";
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 3", "abs_ind = 5, а должен быть 2"},
     {"MoreRowsThanIndices",
      [](CourseFolder& f) {
          for (int k = 3; k <= 1000; ++k)
              f.records.push_back(
-                 course::testing::TheoryRecord(std::to_string(k % 1000), "0", "T", ""));
-         f.WriteFile("table.dbf", course::testing::BuildDbf(f.fields, f.records));
+                 course::test_support::TheoryRecord(std::to_string(k % 1000), "0", "T", ""));
+         f.WriteFile("table.dbf", course::test_support::BuildDbf(f.fields, f.records));
      },
      "table.dbf", "запись № 1001", "в трёх цифрах abs_ind номер записи не помещается"},
     // The pages.

@@ -4,25 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::RawField;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::RawField;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 std::string OpenRefusal(const std::string& path) {
     Table table;
-    try {
-        table.Open(path);
-    } catch (const TableError& error) {
-        return error.what();
-    }
-    return "";
+    return ThrownMessage<TableError>([&] { table.Open(path); });
 }
 
 struct NameCase {
@@ -77,15 +75,11 @@ TEST(NumberField, ReadsAsIntegerOrNamesRecordFieldAndText) {
             EXPECT_EQ(table.AsInteger("teory_lev"), c.value) << c.text;
             continue;
         }
-        try {
-            table.AsInteger("teory_lev");
-            ADD_FAILURE() << "read «" << c.text << "» as a number";
-        } catch (const TableError& error) {
-            const std::string shown = c.text == std::string("\xAE\xA4") ? "од" : c.text;
-            EXPECT_EQ(std::string(error.what()), "В записи № 1 таблицы «" + path +
-                                                     "» в поле «teory_lev» не целое число: «" +
-                                                     shown + "»");
-        }
+        const std::string message =
+            ThrownMessage<TableError>([&] { table.AsInteger("teory_lev"); });
+        const std::string shown = c.text == std::string("\xAE\xA4") ? "од" : c.text;
+        EXPECT_EQ(message, "В записи № 1 таблицы «" + path +
+                               "» в поле «teory_lev» не целое число: «" + shown + "»");
     }
 }
 

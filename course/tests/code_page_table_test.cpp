@@ -7,13 +7,16 @@
 
 #include "course/codepage.h"
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::ReadAll;
-using testing::ScratchFolder;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::ThrownMessage;
 
 // A copy of the table `file` of tables/ in `folder`, to be written.
 std::string CopyOf(const char* file, const ScratchFolder& folder) {
@@ -55,7 +58,7 @@ TEST_P(CodePageTables, ReadWriteAndPackInTheFilesCodePage) {
     const std::string bytes = ReadAll(path);
     EXPECT_EQ(LanguageByte(), c.language);
     const std::string stored = codepage::FromUtf8(c.codePage, c.newTitle);
-    EXPECT_EQ(bytes.substr(testing::HeaderLength(bytes) + 1 + 3 + 3, stored.size()), stored);
+    EXPECT_EQ(bytes.substr(test_support::HeaderLength(bytes) + 1 + 3 + 3, stored.size()), stored);
 
     table.Append();
     table.SetField("teory", "Новая");
@@ -88,29 +91,19 @@ TEST(CodePageTable, ACp866TableRefusesWhatOnlyWindows1251Holds) {
     Table table;
     table.Open(path);
     table.Edit();
-    try {
-        table.SetField("teory", "Порты — «ЛПТ»");
-        FAIL() << "stored a dash in CP866";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Поле «TEORY»: Символ «—» (U+2014) нельзя записать в кодировке CP866");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.SetField("teory", "Порты — «ЛПТ»"); }),
+              "Поле «TEORY»: Символ «—» (U+2014) нельзя записать в кодировке CP866");
 }
 
 TEST(CodePageTable, AnotherCodePageIsRefusedNamingItsByte) {
     ScratchFolder folder;
     const std::string path = CopyOf("cp1252_57.dbf", folder);
     Table table;
-    try {
-        table.Open(path);
-        FAIL() << "opened a Windows-1252 table";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблица «" + path +
-                      "» записана в кодировке, которую программа не читает (байт языка в "
-                      "заголовке 0x57): читаются только CP866 (0x65, 0x26 или 0x00) и "
-                      "Windows-1251 (0xC9)");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.Open(path); }),
+              "Таблица «" + path +
+                  "» записана в кодировке, которую программа не читает (байт языка в "
+                  "заголовке 0x57): читаются только CP866 (0x65, 0x26 или 0x00) и "
+                  "Windows-1251 (0xC9)");
     EXPECT_FALSE(table.IsOpen());
 }
 

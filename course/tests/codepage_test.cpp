@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "course/test_support/thrown.h"
+
 namespace course {
 namespace {
 
 using codepage::Id;
+using test_support::ThrownMessage;
 
 TEST(CodePages, EveryByteSurvivesTheRoundTrip) {
     std::string all;
@@ -36,13 +39,9 @@ void PrintTo(const RefusedText& c, std::ostream* out) { *out << c.label; }
 class Cp866Refusal : public ::testing::TestWithParam<RefusedText> {};
 
 TEST_P(Cp866Refusal, ThrowsWithARussianMessage) {
-    try {
-        codepage::FromUtf8(Id::Cp866, GetParam().text);
-        FAIL() << "accepted " << GetParam().label;
-    } catch (const TextEncodingError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().messagePart), std::string::npos)
-            << error.what();
-    }
+    const std::string message =
+        ThrownMessage<TextEncodingError>([&] { codepage::FromUtf8(Id::Cp866, GetParam().text); });
+    EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,13 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(CodePages, Windows1251RefusesWhatItCannotHoldNamingItself) {
-    try {
-        codepage::FromUtf8(Id::Windows1251, "угол Ω");
-        FAIL() << "accepted omega";
-    } catch (const TextEncodingError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Символ «Ω» (U+03A9) нельзя записать в кодировке Windows-1251");
-    }
+    EXPECT_EQ(
+        ThrownMessage<TextEncodingError>([&] { codepage::FromUtf8(Id::Windows1251, "угол Ω"); }),
+        "Символ «Ω» (U+03A9) нельзя записать в кодировке Windows-1251");
 }
 
 }  // namespace

@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::RawField;
-using testing::RawRecord;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::RawField;
+using test_support::RawRecord;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 // One node as FillContentsTree should leave it: title and parent's absolute index.
 struct Node {
@@ -111,12 +114,9 @@ TEST_F(TreeFillFailure, APlaceThatNamesNoNodeStopsTheFillKeepingEarlierNodes) {
 TEST_F(TreeFillFailure, ASectionTheTableLacksLeavesTheTreeEmpty) {
     Open({}, {{"ABS_IND", 'N', 3}, {"TEORY", 'C', 10}});
     tree.AddTopLevel("old");
-    try {
-        FillContentsTree(table, kLab, tree);
-        FAIL();
-    } catch (const TableError& error) {
-        EXPECT_NE(std::string(error.what()).find("нет поля «Lab»"), std::string::npos);
-    }
+    const std::string message =
+        ThrownMessage<TableError>([&] { FillContentsTree(table, kLab, tree); });
+    EXPECT_NE(message.find("нет поля «Lab»"), std::string::npos);
     EXPECT_EQ(tree.Count(), 0u);
 }
 
@@ -271,14 +271,11 @@ TEST_P(PageOpening, ResolvesAndOpens) {
     state.currentUrl = c.urlBefore;
     RecordingSink sink;
     if (!c.error.empty()) {
-        try {
-            OpenSelectedPage(state, table, sink);
-            FAIL() << "no error";
-        } catch (const TableError& error) {
-            std::string expected = c.error;
-            expected.replace(expected.find("TABLE"), 5, table.Path());
-            EXPECT_EQ(std::string(error.what()), expected);
-        }
+        const std::string message =
+            ThrownMessage<TableError>([&] { OpenSelectedPage(state, table, sink); });
+        std::string expected = c.error;
+        expected.replace(expected.find("TABLE"), 5, table.Path());
+        EXPECT_EQ(message, expected);
     } else {
         OpenSelectedPage(state, table, sink);
     }

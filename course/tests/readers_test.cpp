@@ -19,20 +19,23 @@
 #include <vector>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
 #include "file_replace/system_calls.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
+using test_support::ThrownMessage;
 namespace sys = file_replace::sys;
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::RawRecord;
-using testing::ReadAll;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::RawRecord;
+using test_support::TheoryRecord;
 
 constexpr std::size_t kHeader = 32 + 13 * 32 + 1;
 constexpr std::size_t kRecord = 416;
@@ -381,14 +384,9 @@ TEST_F(ReadOnlyFolder, TheTableReadsAndNothingThereChanges) {
 TEST_F(ReadOnlyFolder, AMissingTableIsReportedNotCreated) {
     const std::string missing = disk + "/other.dbf";
     Table t;
-    try {
-        t.Open(missing);
-        FAIL() << "opened a table that is not there";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблица курса «" + missing + "» не найдена: папка «" + disk +
-                      "/» доступна только для чтения, и новая таблица в ней не создаётся");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { t.Open(missing); }),
+              "Таблица курса «" + missing + "» не найдена: папка «" + disk +
+                  "/» доступна только для чтения, и новая таблица в ней не создаётся");
     EXPECT_EQ(Entries(), before);
 }
 
@@ -412,13 +410,8 @@ TEST_P(NoLocks, OpenReadsOnlyAndSaysWhy) {
               "подключённой без них), а без блокировок изменения другой копии программы могут "
               "затереть друг друга.");
     EXPECT_EQ(teacher.RecordCount(), 2u);
-    try {
-        teacher.Edit();
-        FAIL() << "edits a table it cannot lock";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблица «" + path + "» открыта только для чтения. " + teacher.ReadOnlyReason());
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { teacher.Edit(); }),
+              "Таблица «" + path + "» открыта только для чтения. " + teacher.ReadOnlyReason());
     EXPECT_EQ(DescriptorsOn(path), 0);
 }
 
@@ -453,12 +446,7 @@ TEST_P(NoLocks, AWriteOnceTheLocksFailIsRefusedAndChangesNothing) {
          }},
         {"Pack", [&] { teacher.Pack(); }}};
     for (const auto& [name, write] : writes) {
-        try {
-            write();
-            ADD_FAILURE() << name << " wrote without a lock";
-        } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()), refused) << name;
-        }
+        EXPECT_EQ(ThrownMessage<TableError>([&] { write(); }), refused) << name;
         EXPECT_EQ(ReadAll(path), before) << name;
     }
 }

@@ -14,19 +14,22 @@
 #include <set>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
 #include "file_replace/system_calls.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
+using test_support::ThrownMessage;
 namespace sys = file_replace::sys;
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::ReadAll;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::TheoryRecord;
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
@@ -63,14 +66,8 @@ TEST_P(NotARegularFile, IsRefusedWithoutWaitingOnIt) {
     ScratchFolder folder;
     const std::string path = GetParam().make(folder);
     Table table = GetParam().readOnly ? Table(RefuseWriting) : Table();
-    auto opening = std::async(std::launch::async, [&]() -> std::string {
-        try {
-            table.Open(path);
-        } catch (const TableError& error) {
-            return error.what();
-        }
-        return "opened";
-    });
+    auto opening = std::async(std::launch::async,
+                              [&] { return ThrownMessage<TableError>([&] { table.Open(path); }); });
     if (opening.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         // Let the blocked open go, so that the test ends.
         const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
@@ -108,14 +105,9 @@ TEST(TableSize, AFileTooLargeForACourseTableIsRefused) {
     const std::string path = folder.Write("table.dbf", BuildDbf(CourseRawFields(), {}));
     ASSERT_EQ(::truncate(path.c_str(), 300 << 20), 0);  // sparse: no room taken
     Table table;
-    try {
-        table.Open(path);
-        FAIL() << "opened a 300 MB table";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблица «" + path +
-                      "» слишком велика для таблицы курса: 300 МБ, а допускается не больше 256 МБ");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.Open(path); }),
+              "Таблица «" + path +
+                  "» слишком велика для таблицы курса: 300 МБ, а допускается не больше 256 МБ");
     EXPECT_FALSE(table.IsOpen());
 }
 
@@ -134,7 +126,7 @@ TEST_F(Links, PackThroughASymlinkPacksTheFileItLeadsTo) {
     table.Open(link);
     table.Pack();
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
-    EXPECT_EQ(testing::HeaderCount(ReadAll(real)), 2u) << "the shared file is packed";
+    EXPECT_EQ(test_support::HeaderCount(ReadAll(real)), 2u) << "the shared file is packed";
     EXPECT_EQ(Entries(folder.Path("shared")), std::set<std::string>{"table.dbf"});
     EXPECT_EQ(Entries(folder.Path("Info")), std::set<std::string>{"table.dbf"});
 
@@ -197,7 +189,7 @@ TEST_F(Links, ATeacherOfTheTablesGroupPacksItAndTheGroupKeepsIt) {
     ASSERT_EQ(::stat(path.c_str(), &packed), 0);
     EXPECT_EQ(packed.st_gid, kTeachers);
     EXPECT_EQ(packed.st_mode & 07777, 0664u);
-    EXPECT_EQ(testing::HeaderCount(ReadAll(path)), 2u);
+    EXPECT_EQ(test_support::HeaderCount(ReadAll(path)), 2u);
 }
 
 TEST_F(Links, ATableWithAnotherHardLinkIsNotPacked) {
@@ -206,16 +198,11 @@ TEST_F(Links, ATableWithAnotherHardLinkIsNotPacked) {
     const std::string before = ReadAll(path);
     Table table;
     table.Open(path);
-    try {
-        table.Pack();
-        FAIL() << "packed one of two names";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблицу «" + path +
-                      "» нельзя упаковать: у её файла есть другие имена (жёстких ссылок: 2), а "
-                      "упакованная копия заменила бы только одно из них, и по остальным осталась "
-                      "бы прежняя таблица. Оставьте файлу одно имя и повторите");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.Pack(); }),
+              "Таблицу «" + path +
+                  "» нельзя упаковать: у её файла есть другие имена (жёстких ссылок: 2), а "
+                  "упакованная копия заменила бы только одно из них, и по остальным осталась "
+                  "бы прежняя таблица. Оставьте файлу одно имя и повторите");
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(table.RecordCount(), 3u);
     table.Edit();  // still open and writable

@@ -6,15 +6,18 @@
 #include <random>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 void Put16(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);
@@ -44,15 +47,11 @@ TEST_P(MalformedTable, IsRefusedWithFileAndFault) {
     GetParam().spoil(bytes);
     const std::string path = folder.Write("table.dbf", bytes);
     Table table;
-    try {
-        table.Open(path);
-        FAIL() << "opened a malformed table";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Файл «" + path + "» не является таблицей dBASE III: " + GetParam().fault);
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.Open(path); }),
+              "Файл «" + path + "» не является таблицей dBASE III: " + GetParam().fault);
     EXPECT_FALSE(table.IsOpen());
-    EXPECT_EQ(testing::ReadAll(path), bytes) << "a refused file is left as it was";
+    EXPECT_EQ(file_replace::test_support::ReadAll(path), bytes)
+        << "a refused file is left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,27 +135,17 @@ TEST(MalformedTableSweep, EverySpoiltFileOpensOrIsRefused) {
 TEST(TableOpenFailure, AFolderIsNoTable) {
     ScratchFolder folder;
     Table table;
-    try {
-        table.Open(folder.Path(""));
-        FAIL();
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Не удалось открыть таблицу «" + folder.Path("") + "»: это папка, а не файл");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.Open(folder.Path("")); }),
+              "Не удалось открыть таблицу «" + folder.Path("") + "»: это папка, а не файл");
 }
 
 TEST(TableOpenFailure, ATableInAFolderThatIsNotThereIsReportedMissing) {
     ScratchFolder folder;
     const std::string path = folder.Path("missing/table.dbf");
     Table table;
-    try {
-        table.Open(path);
-        FAIL();
-    } catch (const TableError& error) {
-        EXPECT_EQ(
-            std::string(error.what()),
-            "Таблица курса «" + path + "» не найдена: нет папки «" + folder.Path("missing/") + "»");
-    }
+    const std::string message = ThrownMessage<TableError>([&] { table.Open(path); });
+    EXPECT_EQ(message, "Таблица курса «" + path + "» не найдена: нет папки «" +
+                           folder.Path("missing/") + "»");
     EXPECT_FALSE(table.IsOpen());
 }
 

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::RawField;
-using testing::RawRecord;
-using testing::RawTableOptions;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::RawField;
+using test_support::RawRecord;
+using test_support::RawTableOptions;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 const std::string kIntroduction = "\x82\xA2\xA5\xA4\xA5\xAD\xA8\xA5";  // "Введение" in CP866
 const std::string kPort = "\x8F\xAE\xE0\xE2 LPT";                      // "Порт LPT"
@@ -64,16 +67,11 @@ TEST_F(TableReading, NumericFieldsReadRightAlignedAndBlankAsZero) {
     EXPECT_EQ(table.AsInteger("teory_lev"), -3);
     EXPECT_EQ(table.AsInteger("lab_lev"), 0);
     table.Next();
-    try {
-        table.AsInteger("teory_lev");
-        FAIL() << "non-numeric text read as a number";
-    } catch (const TableError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("«teory_lev»"), std::string::npos) << message;
-        EXPECT_NE(message.find("«abc»"), std::string::npos) << message;
-        EXPECT_NE(message.find("№ 3"), std::string::npos) << message;
-        EXPECT_NE(message.find(table.Path()), std::string::npos) << message;
-    }
+    const std::string message = ThrownMessage<TableError>([&] { table.AsInteger("teory_lev"); });
+    EXPECT_NE(message.find("«teory_lev»"), std::string::npos) << message;
+    EXPECT_NE(message.find("«abc»"), std::string::npos) << message;
+    EXPECT_NE(message.find("№ 3"), std::string::npos) << message;
+    EXPECT_NE(message.find(table.Path()), std::string::npos) << message;
 }
 
 TEST_F(TableReading, MarkedRecordsReadLikeLiveOnes) {
@@ -107,13 +105,8 @@ TEST_F(TableReading, AnUnknownFieldIsAnErrorNamingFieldAndFile) {
     for (const auto& read : std::vector<std::function<void()>>{
              [&] { table.AsString("Theory"); }, [&] { table.AsInteger("Theory"); },
              [&] { table.Lookup("abs_ind", 0, "Theory"); }}) {
-        try {
-            read();
-            FAIL() << "unknown field accepted";
-        } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "В таблице «" + table.Path() + "» нет поля «Theory»");
-        }
+        EXPECT_EQ(ThrownMessage<TableError>([&] { read(); }),
+                  "В таблице «" + table.Path() + "» нет поля «Theory»");
     }
 }
 

@@ -11,15 +11,18 @@
 #include <thread>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
+using test_support::ThrownMessage;
 using namespace std::chrono_literals;
-using testing::HeaderCount;
-using testing::ReadAll;
-using testing::ScratchFolder;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::HeaderCount;
 
 constexpr std::size_t kHeader = 32 + 13 * 32 + 1;
 constexpr std::size_t kRecord = 416;
@@ -45,15 +48,10 @@ TEST_F(TableSharing, PackIsRefusedWhileAnotherCopyHasTheTableOpen) {
     first.SetDeleted(true);
     second.Open(path);
     const std::string before = ReadAll(path);
-    try {
-        first.Pack();
-        FAIL() << "packed under another copy's feet";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблицу «" + path +
-                      "» нельзя упаковать: она открыта в другой запущенной копии программы. "
-                      "Закройте другую копию и повторите");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { first.Pack(); }),
+              "Таблицу «" + path +
+                  "» нельзя упаковать: она открыта в другой запущенной копии программы. "
+                  "Закройте другую копию и повторите");
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(first.RecordCount(), 1u);
 

@@ -11,19 +11,22 @@
 #include <functional>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::HeaderCount;
-using testing::HeaderLength;
-using testing::ReadAll;
-using testing::RecordLength;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::HeaderCount;
+using test_support::HeaderLength;
+using test_support::RecordLength;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 constexpr std::size_t kHeader = 32 + 13 * 32 + 1;
 constexpr std::size_t kRecord = 416;
@@ -198,12 +201,8 @@ TEST_P(TableValueRefusal, LeavesTheBufferAsItWas) {
     table.Append();
     table.SetField("teory", "kept");
     table.SetField("abs_ind", "7");
-    try {
-        table.SetField(GetParam().field, GetParam().text);
-        FAIL() << "accepted «" << GetParam().text << "»";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { table.SetField(GetParam().field, GetParam().text); }),
+              GetParam().message);
     EXPECT_EQ(table.AsString("teory"), "kept");
     EXPECT_EQ(table.AsInteger("abs_ind"), 7);
 }
@@ -356,13 +355,8 @@ TEST_F(TableWriting, AnAppendThatCannotBeWrittenLeavesTheFileWhole) {
     table.SetField("teory", "c");
     {
         const FileSizeCap cap(before.size() + 100);  // the record is cut after 100 bytes
-        try {
-            table.Post();
-            FAIL() << "posted past the cap";
-        } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Не удалось добавить запись в таблицу «" + path + "»: файл слишком велик");
-        }
+        EXPECT_EQ(ThrownMessage<TableError>([&] { table.Post(); }),
+                  "Не удалось добавить запись в таблицу «" + path + "»: файл слишком велик");
     }
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(table.State(), TableState::Insert) << "the typed record can be posted again";
@@ -383,7 +377,7 @@ TEST_F(TableWriting, PackKeepsTheFileMode) {
 }
 
 TEST_F(TableWriting, AForeignFileIsPackedWithItsLayoutAndLanguageByte) {
-    testing::RawTableOptions options;
+    test_support::RawTableOptions options;
     options.language = 0;
     folder.Write(
         "table.dbf",
@@ -429,16 +423,10 @@ TEST_F(TableWriting, AFailedPackLeavesTheOldFileWholeAndTheTableOpen) {
         t.Go(1);
         t.SetDeleted(true);
         const std::string before = ReadAll(file);
-        try {
-            t.Pack();
-            FAIL() << "pack succeeded";
-        } catch (const TableError& error) {
-            const std::string message = error.what();
-            EXPECT_EQ(message.rfind("Не удалось упаковать таблицу «" + file + "»: ", 0), 0u)
-                << message;
-            EXPECT_NE(message.find(messagePart), std::string::npos) << message;
-            EXPECT_NE(message.find("Прежний файл цел"), std::string::npos) << message;
-        }
+        const std::string message = ThrownMessage<TableError>([&] { t.Pack(); });
+        EXPECT_EQ(message.rfind("Не удалось упаковать таблицу «" + file + "»: ", 0), 0u) << message;
+        EXPECT_NE(message.find(messagePart), std::string::npos) << message;
+        EXPECT_NE(message.find("Прежний файл цел"), std::string::npos) << message;
         EXPECT_EQ(ReadAll(file), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.Path("")),
                                 std::filesystem::directory_iterator()),
@@ -510,12 +498,7 @@ TEST_F(ReadOnlyTable, RefusesEveryChangeAndChangesNothing) {
         {"SetDeleted", [&] { readOnly->SetDeleted(true); }},
         {"Pack", [&] { readOnly->Pack(); }}};
     for (const auto& [name, change] : changes) {
-        try {
-            change();
-            ADD_FAILURE() << name << " succeeded";
-        } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()), expected) << name;
-        }
+        EXPECT_EQ(ThrownMessage<TableError>([&] { change(); }), expected) << name;
         EXPECT_EQ(readOnly->State(), TableState::Browse) << name;
     }
     readOnly->Refresh();

@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::ReadAll;
-using testing::ScratchFolder;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
 
 int RunTablegen(const std::string& source, const std::string& target) {
     const std::string command =

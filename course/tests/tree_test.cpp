@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "course/test_support/thrown.h"
+
 namespace course {
 namespace {
 
+using test_support::ThrownMessage;
 TEST(ContentsTree, IndicesFollowTheExpandedTreeFromTopToBottom) {
     ContentsTree tree;
     EXPECT_EQ(tree.AddTopLevel("A"), 0);
@@ -31,14 +34,9 @@ TEST(ContentsTree, ABadIndexIsAnInvalidIndexError) {
     ContentsTree tree;
     tree.AddTopLevel("A");
     for (const int index : {-1, 1, 100}) {
-        try {
-            tree.AddChild(index, "x");
-            FAIL() << index;
-        } catch (const TreeError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "Индекс узла дерева вне допустимых пределов: " + std::to_string(index) +
-                          " (узлов в дереве: 1)");
-        }
+        EXPECT_EQ(ThrownMessage<TreeError>([&] { tree.AddChild(index, "x"); }),
+                  "Индекс узла дерева вне допустимых пределов: " + std::to_string(index) +
+                      " (узлов в дереве: 1)");
         EXPECT_THROW(tree.Title(index), TreeError);
         EXPECT_THROW(tree.Parent(index), TreeError);
     }

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using testing::ReadAll;
-using testing::ScratchFolder;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::ThrownMessage;
 
 // Another copy of the program: a forked process that runs `body` and exits 0 when it returned,
 // 1 when it threw. `step` lets the two copies take turns.
@@ -187,15 +190,10 @@ TEST(TwoCopies, PackIsRefusedWhileAnotherCopyThatCanWriteHasTheTableOpen) {
     });
     otherTeacher.WaitForStep();
     const std::string before = ReadAll(path);
-    try {
-        teacher.Pack();
-        FAIL() << "packed while the other copy had the table open";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Таблицу «" + path +
-                      "» нельзя упаковать: она открыта в другой запущенной копии программы. "
-                      "Закройте другую копию и повторите");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { teacher.Pack(); }),
+              "Таблицу «" + path +
+                  "» нельзя упаковать: она открыта в другой запущенной копии программы. "
+                  "Закройте другую копию и повторите");
     EXPECT_EQ(ReadAll(path), before);
     otherTeacher.Go();
     ASSERT_EQ(otherTeacher.Wait(), 0);
@@ -251,16 +249,11 @@ TEST_F(EditMeanwhile, APostWritesOnlyTheFieldsThisCopyChanged) {
 TEST_F(EditMeanwhile, AFieldBothChangedIsRefusedAndTheTypedValueStays) {
     mine.SetField("teory", "my title");
     OtherCopyPosts("teory", "their title");
-    try {
-        mine.Post();
-        FAIL() << "wrote over the other copy's change";
-    } catch (const TableError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Запись № 1 таблицы «" + path +
-                      "» изменила другая копия программы, пока шла эта правка: поле «TEORY» "
-                      "(теперь там «their title»). Правка не записана и осталась в таблице: "
-                      "сохраните её ещё раз, чтобы записать поверх, или отмените");
-    }
+    EXPECT_EQ(ThrownMessage<TableError>([&] { mine.Post(); }),
+              "Запись № 1 таблицы «" + path +
+                  "» изменила другая копия программы, пока шла эта правка: поле «TEORY» "
+                  "(теперь там «their title»). Правка не записана и осталась в таблице: "
+                  "сохраните её ещё раз, чтобы записать поверх, или отмените");
     EXPECT_EQ(OnDisk("teory"), "their title");
     EXPECT_EQ(mine.State(), TableState::Edit);
     EXPECT_EQ(mine.AsString("teory"), "my title") << "the typed value stays";

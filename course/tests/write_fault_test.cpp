@@ -13,18 +13,21 @@
 
 #include "course/sys_error.h"
 #include "course/table.h"
-#include "course/tests/dbf_fixture.h"
-#include "file_replace/testing/injected_fault.h"
+#include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
+#include "file_replace/test_support/injected_fault.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
-using file_replace::testing::InjectedFault;
-using testing::BuildDbf;
-using testing::CourseRawFields;
-using testing::ReadAll;
-using testing::ScratchFolder;
-using testing::TheoryRecord;
+using file_replace::test_support::InjectedFault;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::BuildDbf;
+using test_support::CourseRawFields;
+using test_support::TheoryRecord;
+using test_support::ThrownMessage;
 
 // The header's date of last update changes with every write and says nothing about the records.
 std::string WithoutDate(std::string bytes) {
@@ -204,13 +207,9 @@ protected:
         table.Open(path);
     }
     void ExpectRefused(const std::function<void()>& write, const std::string& notDone) {
-        try {
-            write();
-            FAIL() << "wrote into a file no longer there";
-        } catch (const TableError& error) {
-            EXPECT_EQ(std::string(error.what()), "Таблица «" + path + "» " + notDone +
-                                                     ": файл удалён или заменён другой программой");
-        }
+        EXPECT_EQ(
+            ThrownMessage<TableError>([&] { write(); }),
+            "Таблица «" + path + "» " + notDone + ": файл удалён или заменён другой программой");
     }
 
     ScratchFolder folder;
@@ -258,10 +257,10 @@ void OverwriteInPlace(const std::string& path, const std::string& bytes) {
 }
 
 TEST_F(FileGoneUnderneath, ATableOfOtherFieldsWrittenInPlaceTakesNoWrites) {
-    std::vector<testing::RawField> sixFields = {{"abs_ind", 'N', 3}, {"teory_lev", 'N', 3},
-                                                {"teory", 'C', 20},  {"lab", 'C', 20},
-                                                {"note", 'C', 40},   {"dwnl", 'C', 10}};
-    std::vector<testing::RawRecord> rows;
+    std::vector<test_support::RawField> sixFields = {{"abs_ind", 'N', 3}, {"teory_lev", 'N', 3},
+                                                     {"teory", 'C', 20},  {"lab", 'C', 20},
+                                                     {"note", 'C', 40},   {"dwnl", 'C', 10}};
+    std::vector<test_support::RawRecord> rows;
     for (int i = 0; i < 6; ++i)
         rows.push_back({' ', {std::to_string(i), "0", "t" + std::to_string(i)}});
     const std::string replacement = BuildDbf(sixFields, rows);
@@ -273,13 +272,8 @@ TEST_F(FileGoneUnderneath, ATableOfOtherFieldsWrittenInPlaceTakesNoWrites) {
                                 "при открытии. Изменение не записано: отмените его и откройте "
                                 "таблицу заново (кнопка «Обновить данные»)";
     const auto expectRefused = [&](const char* what, const std::function<void()>& write) {
-        try {
-            write();
-            ADD_FAILURE() << what << " wrote into the other table";
-        } catch (const TableError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find(refused), std::string::npos) << what << ": " << message;
-        }
+        const std::string message = ThrownMessage<TableError>([&] { write(); });
+        EXPECT_NE(message.find(refused), std::string::npos) << what << ": " << message;
         EXPECT_EQ(ReadAll(path), replacement) << what;
     };
     expectRefused("Post", [&] { table.Post(); });
@@ -350,7 +344,7 @@ protected:
 
     static void ExpectWhole(const std::string& bytes, std::size_t records) {
         ASSERT_EQ(bytes.size(), kHeader + records * kRecord + 1);
-        EXPECT_EQ(testing::HeaderCount(bytes), records);
+        EXPECT_EQ(test_support::HeaderCount(bytes), records);
         EXPECT_EQ(bytes.back(), '\x1A');
     }
 
@@ -400,13 +394,8 @@ TEST_F(SmallDisk, APackWithNoRoomForTheCopyLeavesTheOldFile) {
     table.SetDeleted(true);
     FillUp();
     const std::string before = ReadAll(path);
-    try {
-        table.Pack();
-        FAIL() << "packed with no room on the disk";
-    } catch (const TableError& error) {
-        EXPECT_NE(std::string(error.what()).find("на диске нет места"), std::string::npos)
-            << error.what();
-    }
+    const std::string message = ThrownMessage<TableError>([&] { table.Pack(); });
+    EXPECT_NE(message.find("на диске нет места"), std::string::npos) << message;
     EXPECT_EQ(ReadAll(path), before);
     MakeRoom();
     table.Pack();

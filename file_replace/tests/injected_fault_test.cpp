@@ -1,6 +1,6 @@
 // The fault helper the file tests share: what a failed call leaves, and the calls put back.
 
-#include "file_replace/testing/injected_fault.h"
+#include "file_replace/test_support/injected_fault.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,16 +9,16 @@
 #include <cerrno>
 
 #include "file_replace/system_calls.h"
-#include "scratch.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace file_replace {
 namespace {
 
-using testing::InjectedFault;
-using testing::Scratch;
+using file_replace::test_support::ScratchFolder;
+using test_support::InjectedFault;
 
 TEST(InjectedFault, AFailedWritePutsAllButTheLastByteOnDisk) {
-    Scratch folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("file", "");
     const int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
@@ -28,12 +28,12 @@ TEST(InjectedFault, AFailedWritePutsAllButTheLastByteOnDisk) {
         EXPECT_EQ(errno, ENOSPC);
         EXPECT_EQ(fault.StruckCall(), "pwrite");
     }
-    EXPECT_EQ(testing::ReadAll(path), "abc");
+    EXPECT_EQ(file_replace::test_support::ReadAll(path), "abc");
     ::close(fd);
 }
 
 TEST(InjectedFault, AFailedCloseStillReleasesTheDescriptor) {
-    Scratch folder;
+    ScratchFolder folder;
     const int fd = ::open(folder.Write("file", "").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     InjectedFault fault(1);
@@ -43,7 +43,7 @@ TEST(InjectedFault, AFailedCloseStillReleasesTheDescriptor) {
 }
 
 TEST(InjectedFault, OnlyTheCallOfItsNumberFailsAndTheCallsArePutBack) {
-    Scratch folder;
+    ScratchFolder folder;
     const std::string from = folder.Write("a", "x");
     const sys::Calls before = sys::Active();
     {

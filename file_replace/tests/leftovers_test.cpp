@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "file_replace/new_file.h"
-#include "scratch.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace file_replace {
 namespace {
 
-using testing::GoneProcess;
-using testing::Scratch;
+using file_replace::test_support::GoneProcess;
+using file_replace::test_support::ScratchFolder;
 
 struct Scheme {
     const char* name;
@@ -33,7 +33,7 @@ protected:
         return Sibling(of, pid, GetParam().names.separator + std::to_string(n));
     }
 
-    Scratch folder;
+    ScratchFolder folder;
 };
 
 TEST_P(Leftovers, OnlyTheRegularFilesOfProcessesThatAreGoneAreRemoved) {
@@ -63,7 +63,8 @@ TEST_P(Leftovers, OnlyTheRegularFilesOfProcessesThatAreGoneAreRemoved) {
     std::set<std::string> expected = kept;
     expected.insert({asFolder, asLink});
     EXPECT_EQ(folder.Entries(), expected);
-    EXPECT_EQ(testing::ReadAll(folder.Path("q")), "half a file") << "the linked file is kept";
+    EXPECT_EQ(file_replace::test_support::ReadAll(folder.Path("q")), "half a file")
+        << "the linked file is kept";
 }
 
 TEST_P(Leftovers, AFolderThatCannotBeReadIsLeftAlone) {
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, Leftovers,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SiblingName, IsNamedAsTheSchemeSays) {
-    Scratch folder;
+    ScratchFolder folder;
     const NewFile hidden(folder.Path("q.txt"), {".", ".saving.", '.'}, 0600, Unnamed::Never);
     ASSERT_GE(hidden.Fd(), 0);
     const std::string prefix = folder.Path(".q.txt.saving." + std::to_string(::getpid()) + ".");

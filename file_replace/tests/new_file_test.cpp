@@ -12,15 +12,15 @@
 
 #include "file_replace/replace.h"
 #include "file_replace/system_calls.h"
-#include "file_replace/testing/injected_fault.h"
-#include "scratch.h"
+#include "file_replace/test_support/injected_fault.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace file_replace {
 namespace {
 
-using testing::InjectedFault;
-using testing::ReadAll;
-using testing::Scratch;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using test_support::InjectedFault;
 
 constexpr SiblingNames kNames{"", ".new-", '-'};
 
@@ -44,7 +44,7 @@ protected:
         return done ? 0 : errno;
     }
 
-    Scratch folder;
+    ScratchFolder folder;
     std::string target = folder.Path("file");
 };
 
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Replacing,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(NewFileOpen, AFileSystemWithoutUnnamedFilesGetsANamedOne) {
-    Scratch folder;
+    ScratchFolder folder;
     std::vector<int> flagsSeen;
     const OpenFunction open = [&](const std::string& path, int flags, unsigned mode) {
         flagsSeen.push_back(flags);
@@ -136,7 +136,7 @@ TEST(NewFileOpen, AFileSystemWithoutUnnamedFilesGetsANamedOne) {
 }
 
 TEST(NewFileOpen, ARefusedOpenIsReportedWithItsErrno) {
-    Scratch folder;
+    ScratchFolder folder;
     const OpenFunction refuse = [](const std::string&, int, unsigned) {
         errno = EACCES;
         return -1;

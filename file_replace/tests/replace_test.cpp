@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "file_replace/testing/injected_fault.h"
-#include "scratch.h"
+#include "file_replace/test_support/injected_fault.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace file_replace {
 namespace {
 
-using testing::Scratch;
+using file_replace::test_support::ScratchFolder;
 
 struct stat StatOf(const std::string& path) {
     struct stat info {};
@@ -29,7 +29,7 @@ struct stat StatOf(const std::string& path) {
 
 struct UnfitCase {
     const char* name;
-    std::function<std::string(const Scratch&)> make;  // the entry to replace; empty to skip
+    std::function<std::string(const ScratchFolder&)> make;  // the entry to replace; empty to skip
     Unfit expected;
 };
 
@@ -38,7 +38,7 @@ void PrintTo(const UnfitCase& c, std::ostream* out) { *out << c.name; }
 class Replaceable : public ::testing::TestWithParam<UnfitCase> {};
 
 TEST_P(Replaceable, IsRefusedForWhatItIs) {
-    Scratch folder;
+    ScratchFolder folder;
     const std::string path = GetParam().make(folder);
     if (path.empty()) GTEST_SKIP() << "такой файл здесь не сделать";
     EXPECT_EQ(CheckReplaceable(StatOf(path)), GetParam().expected);
@@ -47,28 +47,29 @@ TEST_P(Replaceable, IsRefusedForWhatItIs) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, Replaceable,
     ::testing::Values(
-        UnfitCase{"RegularFile", [](const Scratch& f) { return f.Write("q", "x"); }, Unfit::None},
+        UnfitCase{"RegularFile", [](const ScratchFolder& f) { return f.Write("q", "x"); },
+                  Unfit::None},
         UnfitCase{"Folder",
-                  [](const Scratch& f) {
+                  [](const ScratchFolder& f) {
                       std::filesystem::create_directory(f.Path("q"));
                       return f.Path("q");
                   },
                   Unfit::Folder},
         UnfitCase{"Fifo",
-                  [](const Scratch& f) {
+                  [](const ScratchFolder& f) {
                       return ::mkfifo(f.Path("q").c_str(), 0600) == 0 ? f.Path("q") : "";
                   },
                   Unfit::NotRegular},
         // Only root may make one; it is looked at, never opened.
         UnfitCase{"CharacterDevice",
-                  [](const Scratch& f) {
+                  [](const ScratchFolder& f) {
                       return ::mknod(f.Path("q").c_str(), S_IFCHR | 0600, ::makedev(240, 0)) == 0
                                  ? f.Path("q")
                                  : "";
                   },
                   Unfit::NotRegular},
         UnfitCase{"FileWithAnotherName",
-                  [](const Scratch& f) {
+                  [](const ScratchFolder& f) {
                       const std::string path = f.Write("q", "x");
                       return ::link(path.c_str(), f.Path("other").c_str()) == 0 ? path : "";
                   },
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FileBehind, LinksLeadToTheFileTheyName) {
-    Scratch folder;
+    ScratchFolder folder;
     const std::string real = folder.Write("real", "x");
     std::filesystem::create_symlink(real, folder.Path("link"));
     std::filesystem::create_symlink(folder.Path("link"), folder.Path("link2"));
@@ -92,7 +93,7 @@ TEST(FileBehind, LinksLeadToTheFileTheyName) {
 }
 
 TEST(FileBehind, ALoopOfLinksIsAnError) {
-    Scratch folder;
+    ScratchFolder folder;
     std::filesystem::create_symlink(folder.Path("b"), folder.Path("a"));
     std::filesystem::create_symlink(folder.Path("a"), folder.Path("b"));
     std::error_code error;
@@ -110,7 +111,7 @@ protected:
         return fd;
     }
 
-    Scratch folder;
+    ScratchFolder folder;
 };
 
 TEST_F(OwnerAndMode, TheModeIsKeptWithTheBitsTheUmaskCuts) {
@@ -142,7 +143,7 @@ TEST_F(OwnerAndMode, AModeThatCannotBeSetIsReported) {
     const std::string old = folder.Write("old", "x");
     const int fd = MakeNew();
     ASSERT_GE(fd, 0);
-    testing::InjectedFault fault(1);
+    test_support::InjectedFault fault(1);
     const std::optional<NotKept> notKept = KeepOwnerAndMode(fd, StatOf(old));
     ASSERT_EQ(fault.StruckCall(), "fchmod");
     ASSERT_TRUE(notKept);

@@ -6,16 +6,16 @@
 #include <initializer_list>
 #include <utility>
 
-#include "picture/tests/metafile_bytes.h"
+#include "picture/test_support/metafile_bytes.h"
 
 namespace {
 
-using picture::testing::blueEllipseWmf;
-using picture::testing::Bytes;
-using picture::testing::emfRecord;
-using picture::testing::placeableWmf;
-using picture::testing::scribbleRecord;
-using picture::testing::wmfRecord;
+using picture::test_support::blueEllipseWmf;
+using picture::test_support::Bytes;
+using picture::test_support::emfRecord;
+using picture::test_support::placeableWmf;
+using picture::test_support::scribbleRecord;
+using picture::test_support::wmfRecord;
 
 // 100 x 50 pixels: a red rectangle from (10,10) to (50,40), no outline.
 QByteArray redRectangleEmf() {

@@ -6,15 +6,15 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "app/tests/picture_files.h"
+#include "quiz/test_support/feeding_fifo.h"
 #include "shell/qstr.h"
-#include "quiz/tests/feeding_fifo.h"
+#include "shell/test_support/picture_files.h"
 
 namespace {
 
 using picture::PictureFailure;
-using shell::testing::pngOf;
-using shell::testing::pngWithHugeHeader;
+using shell::test_support::pngOf;
+using shell::test_support::pngWithHugeHeader;
 
 class PictureLoaderTest : public ::testing::Test {
 protected:
@@ -51,8 +51,8 @@ TEST_F(PictureLoaderTest, TurnsAPhotographAsItsOrientationSays) {
 TEST_F(PictureLoaderTest, RefusesWhatIsNoRegularFileBeforeReadingIt) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    const quiz::testing::FeedingFifo fifo(shell::fromQ(dir_.filePath(QStringLiteral("канал.png"))),
-                                          pngOf(image).toStdString());
+    const quiz::test_support::FeedingFifo fifo(
+        shell::fromQ(dir_.filePath(QStringLiteral("канал.png"))), pngOf(image).toStdString());
     for (const QString& path : {shell::toQ(fifo.Path()), QStringLiteral("/dev/zero")}) {
         const picture::Picture picture = picture::loadPicture(path);
         EXPECT_EQ(picture.failure, PictureFailure::Unreadable) << path.toStdString();

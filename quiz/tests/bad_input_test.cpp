@@ -6,17 +6,17 @@
 #include <cerrno>
 #include <random>
 
+#include "file_replace/test_support/scratch_folder.h"
 #include "quiz/cp1251.h"
 #include "quiz/file_messages.h"
 #include "quiz/question_file.h"
-#include "quiz/tests/feeding_fifo.h"
-#include "quiz/tests/temp_folder.h"
+#include "quiz/test_support/feeding_fifo.h"
 
 namespace quiz {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteBytes;
+using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::WriteBytes;
 
 const Lines kGroup = {
     ".", "", "\"", "Какой порт быстрее?", "/", "LPT", "COM", "USB", "все", ":", "0", "0", "1", "0"};
@@ -97,11 +97,11 @@ TEST(CutQuestionFile, EveryByteCutReadsOrIsRefused) {
 class LargeQuestionFile : public ::testing::Test {
 protected:
     std::string Write(const std::string& bytes) {
-        const std::string path = folder.File("q.txt");
+        const std::string path = folder.Path("q.txt");
         WriteBytes(path, bytes);
         return path;
     }
-    TempFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_F(LargeQuestionFile, AMegabyteLineIsKeptWhole) {
@@ -117,13 +117,13 @@ TEST_F(LargeQuestionFile, ADeviceWithoutEndIsRefused) {
 
 // Reading a FIFO would wait for its writer, maybe for ever; it is refused before that.
 TEST_F(LargeQuestionFile, AFifoIsRefusedWithoutWaitingForItsWriter) {
-    const testing::FeedingFifo fifo(folder.File("канал"), AsFile(kGroup));
+    const test_support::FeedingFifo fifo(folder.Path("канал"), AsFile(kGroup));
     EXPECT_EQ(LoadRefusal(fifo.Path()), "Файл «" + fifo.Path() + "» не является обычным файлом");
 }
 
 TEST_F(LargeQuestionFile, AFolderIsRefusedAsAFileThatCannotBeOpened) {
-    EXPECT_EQ(LoadRefusal(folder.Path().string()),
-              CannotOpenFileMessage(folder.Path().string(), EISDIR));
+    EXPECT_EQ(LoadRefusal(folder.Root().string()),
+              CannotOpenFileMessage(folder.Root().string(), EISDIR));
 }
 
 struct MillionLines {

@@ -17,16 +17,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/tests/picture_files.h"
-#include "app/tests/scripted_dialogs.h"
-#include "picture/tests/metafile_bytes.h"
-#include "shell/qstr.h"
+#include "file_replace/test_support/scratch_folder.h"
+#include "picture/test_support/metafile_bytes.h"
 #include "quiz/question_file.h"
 #include "quiz/run_texts.h"
-#include "quiz/tests/feeding_fifo.h"
-#include "quiz/tests/temp_folder.h"
+#include "quiz/test_support/feeding_fifo.h"
 #include "quiz/ui/form6.h"
 #include "quiz/ui/picture_box.h"
+#include "shell/qstr.h"
+#include "shell/test_support/picture_files.h"
+#include "shell/test_support/scripted_dialogs.h"
 
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 void PrintTo(const QStringList& texts, std::ostream* out) {
@@ -36,8 +36,8 @@ void PrintTo(const QPoint& point, std::ostream* out) { *out << point.x() << "," 
 
 namespace {
 
+using file_replace::test_support::ScratchFolder;
 using quiz::Lines;
-using quiz::testing::TempFolder;
 
 Lines Group(const std::string& text, const std::string& picture, const Lines& points) {
     Lines group{".", picture, "\"", text, "/", "ответ a", "ответ b", "ответ c", "ответ d", ":"};
@@ -59,13 +59,13 @@ protected:
         QImage image(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x, y, 0));
-        const std::string path = folder_.File(name);
+        const std::string path = folder_.Path(name);
         image.save(shell::toQ(path));
         return path;
     }
 
     std::string WriteQuestions(const Lines& lines) {
-        const std::string path = folder_.File("вопросы");
+        const std::string path = folder_.Path("вопросы");
         quiz::SaveQuestionLines(lines, path);
         return path;
     }
@@ -84,8 +84,8 @@ protected:
         form5_.N4->trigger();
     }
 
-    TempFolder folder_;
-    shell::testing::ScriptedDialogsGuard dialogs_;
+    ScratchFolder folder_;
+    shell::test_support::ScriptedDialogsGuard dialogs_;
     TForm5 form5_;
     TForm6 form6_;
 };
@@ -227,7 +227,7 @@ TEST_F(Form5Test, EscapeDoesNotLeaveTheTest) {
 
 TEST_F(Form5Test, ReportsMissingPicturesAndUnreadableFiles) {
     form5_.show();
-    const std::string missing = folder_.File("нет.png");
+    const std::string missing = folder_.Path("нет.png");
     Open(WriteQuestions(Group("Вопрос", missing, {"1", "0", "0", "0"})));
     EXPECT_EQ(dialogs_->texts("information"),
               QStringList{QStringLiteral("Не найдены файлы картинок:\n") + shell::toQ(missing)});
@@ -235,11 +235,11 @@ TEST_F(Form5Test, ReportsMissingPicturesAndUnreadableFiles) {
     EXPECT_TRUE(form5_.N2->isEnabled());
 
     Open(WriteQuestions(Group("Вопрос", "", {"1", "много", "0", "0"})));
-    Open(folder_.File("нет такого файла"));
+    Open(folder_.Path("нет такого файла"));
     EXPECT_EQ(dialogs_->texts("error"),
               (QStringList{QStringLiteral("'много' is not a valid integer value."),
                            QStringLiteral("Cannot open file \"") +
-                               shell::toQ(folder_.File("нет такого файла")) +
+                               shell::toQ(folder_.Path("нет такого файла")) +
                                QStringLiteral("\". Нет такого файла или папки.")}));
     EXPECT_FALSE(form5_.BitBtn3->isEnabled());
 
@@ -250,9 +250,9 @@ TEST_F(Form5Test, ReportsMissingPicturesAndUnreadableFiles) {
 
 TEST_F(Form5Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
     form5_.show();
-    const std::string questions =
-        quiz::testing::ReadBytes(WriteQuestions(Group("Вопрос", "", {"1", "0", "0", "0"})));
-    const quiz::testing::FeedingFifo fifo(folder_.File("канал"), questions);
+    const std::string questions = file_replace::test_support::ReadAll(
+        WriteQuestions(Group("Вопрос", "", {"1", "0", "0", "0"})));
+    const quiz::test_support::FeedingFifo fifo(folder_.Path("канал"), questions);
     Open(fifo.Path());
     Open("/dev/zero");
     EXPECT_EQ(
@@ -266,7 +266,7 @@ TEST_F(Form5Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
 
 TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
     form5_.show();
-    const std::string text_file = folder_.File("картинка.txt");
+    const std::string text_file = folder_.Path("картинка.txt");
     quiz::SaveQuestionLines({"не картинка"}, text_file);
     Open(WriteQuestions(Group("Вопрос", text_file, {"1", "0", "0", "0"})));
     form5_.BitBtn3->click();
@@ -281,8 +281,9 @@ TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
 
 TEST_F(Form5Test, APictureTooLargeToDecodeStopsTheStartWithItsSize) {
     form5_.show();
-    const std::string huge = folder_.File("огромная.png");
-    quiz::testing::WriteBytes(huge, shell::testing::pngWithHugeHeader(5000, 4000).toStdString());
+    const std::string huge = folder_.Path("огромная.png");
+    file_replace::test_support::WriteBytes(
+        huge, shell::test_support::pngWithHugeHeader(5000, 4000).toStdString());
     Open(WriteQuestions(Group("Вопрос", huge, {"1", "0", "0", "0"})));
     form5_.BitBtn3->click();
     EXPECT_EQ(dialogs_->texts("error"),
@@ -293,10 +294,10 @@ TEST_F(Form5Test, APictureTooLargeToDecodeStopsTheStartWithItsSize) {
 
 TEST_F(Form5Test, AMetafileTooComplexToDrawStopsTheStartSayingSo) {
     form5_.show();
-    const std::string drawing = folder_.File("схема.wmf");
-    const QByteArray rectangle = picture::testing::wmfRecord(0x041B, {2000, 2000, 0, 0});
-    quiz::testing::WriteBytes(
-        drawing, picture::testing::placeableWmf(rectangle.repeated(1000), 2000).toStdString());
+    const std::string drawing = folder_.Path("схема.wmf");
+    const QByteArray rectangle = picture::test_support::wmfRecord(0x041B, {2000, 2000, 0, 0});
+    file_replace::test_support::WriteBytes(
+        drawing, picture::test_support::placeableWmf(rectangle.repeated(1000), 2000).toStdString());
     Open(WriteQuestions(Group("Вопрос", drawing, {"1", "0", "0", "0"})));
     form5_.BitBtn3->click();
     EXPECT_EQ(dialogs_->texts("error"),
@@ -308,7 +309,7 @@ TEST_F(Form5Test, AMetafileTooComplexToDrawStopsTheStartSayingSo) {
 
 TEST_F(Form5Test, APictureThatIsNoFileIsListedAsMissing) {
     form5_.show();
-    const quiz::testing::FeedingFifo fifo(folder_.File("канал.png"), "");
+    const quiz::test_support::FeedingFifo fifo(folder_.Path("канал.png"), "");
     Open(WriteQuestions(Join(Group("Вопрос", fifo.Path(), {"1", "0", "0", "0"}),
                              Group("Вопрос", "/dev/zero", {"1", "0", "0", "0"}))));
     EXPECT_EQ(dialogs_->texts("information"),
@@ -321,7 +322,7 @@ TEST_F(Form5Test, APictureThatIsNoFileIsListedAsMissing) {
 TEST_F(Form5Test, APhotographIsTurnedAsItsOrientationSays) {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const std::string photo = folder_.File("снимок.jpg");
+    const std::string photo = folder_.Path("снимок.jpg");
     QImageWriter writer(shell::toQ(photo));
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
     ASSERT_TRUE(writer.write(image));

@@ -9,16 +9,16 @@
 #include <csignal>
 #include <vector>
 
+#include "file_replace/test_support/scratch_folder.h"
 #include "quiz/file_messages.h"
 #include "quiz/question_file.h"
-#include "quiz/tests/temp_folder.h"
 
 namespace quiz {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::WriteBytes;
 
 struct SplitCase {
     const char* name;
@@ -43,17 +43,17 @@ TEST(SplitLines, BreaksAtEveryKindOfLineEnd) {
 
 class LineFile : public ::testing::Test {
 protected:
-    TempFolder folder_;
+    ScratchFolder folder_;
 };
 
 TEST_F(LineFile, LoadsWindows1251AsUtf8) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xB9 1\n");
     EXPECT_EQ(LoadQuestionLines(path), (Lines{"Вопрос", "№ 1"}));
 }
 
 TEST_F(LineFile, LoadFailsWithTheFullPathAndTheReason) {
-    const std::string missing = folder_.File("нет такого");
+    const std::string missing = folder_.Path("нет такого");
     try {
         LoadQuestionLines(missing);
         FAIL() << "loaded a missing file";
@@ -62,16 +62,16 @@ TEST_F(LineFile, LoadFailsWithTheFullPathAndTheReason) {
                   "Cannot open file \"" + missing + "\". Нет такого файла или папки");
     }
     try {
-        LoadQuestionLines(folder_.Path().string());
+        LoadQuestionLines(folder_.Root().string());
         FAIL() << "loaded a folder";
     } catch (const QuestionFileError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + folder_.Path().string() + "\". Это папка, а не файл");
+                  "Cannot open file \"" + folder_.Root().string() + "\". Это папка, а не файл");
     }
 }
 
 TEST_F(LineFile, RefusesAFileFarTooLargeForQuestions) {
-    const std::string path = folder_.File("фильм.avi");
+    const std::string path = folder_.Path("фильм.avi");
     WriteBytes(path, "");
     std::filesystem::resize_file(path, 17 * 1024 * 1024);
     try {
@@ -84,19 +84,19 @@ TEST_F(LineFile, RefusesAFileFarTooLargeForQuestions) {
 }
 
 TEST_F(LineFile, SavesWindows1251WithCrLfAfterEveryLine) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     SaveQuestionLines({"Вопрос", "", "№ 1"}, path);
-    EXPECT_EQ(ReadBytes(path), "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\r\n\xB9 1\r\n");
+    EXPECT_EQ(ReadAll(path), "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\r\n\xB9 1\r\n");
     EXPECT_EQ(LoadQuestionLines(path), (Lines{"Вопрос", "", "№ 1"}));
 
     SaveQuestionLines({}, path);
-    EXPECT_EQ(ReadBytes(path), "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
+    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}), 1)
         << "the new file is renamed over the old one, nothing else is left";
 }
 
 TEST_F(LineFile, RefusesWhatTheFileCannotHoldAndLeavesTheOldFile) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "old\r\n");
     const struct {
         Lines lines;
@@ -114,12 +114,12 @@ TEST_F(LineFile, RefusesWhatTheFileCannotHoldAndLeavesTheOldFile) {
         } catch (const QuestionFileError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
-        EXPECT_EQ(ReadBytes(path), "old\r\n");
+        EXPECT_EQ(ReadAll(path), "old\r\n");
     }
 }
 
 TEST_F(LineFile, SaveFailsWhenTheFileCannotBeCreated) {
-    const std::string path = folder_.File("нет папки/q");
+    const std::string path = folder_.Path("нет папки/q");
     try {
         SaveQuestionLines({"a"}, path);
         FAIL() << "saved into a missing folder";
@@ -131,7 +131,7 @@ TEST_F(LineFile, SaveFailsWhenTheFileCannotBeCreated) {
 
 // A write that fails half-way (here: over the file size limit) must not touch the old file.
 TEST_F(LineFile, FailedWriteLeavesTheOldFileWhole) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "old\r\n");
     const Lines big(1000, std::string(100, 'x'));
 
@@ -145,13 +145,13 @@ TEST_F(LineFile, FailedWriteLeavesTheOldFileWhole) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(ReadBytes(path), "old\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
+    EXPECT_EQ(ReadAll(path), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}), 1)
         << "the half-written file is removed";
 }
 
 TEST_F(LineFile, SaveKeepsTheOldFilesPermissions) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "old\r\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_write |
@@ -171,7 +171,7 @@ pid_t GoneProcess() {
 }
 
 TEST_F(LineFile, SaveRemovesWhatKilledSavesOfTheSameFileLeftBehind) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     const std::string gone = std::to_string(GoneProcess());
     const std::string alive = std::to_string(::getpid());
     const std::vector<std::string> removed = {".q.saving." + gone + ".0",
@@ -184,41 +184,41 @@ TEST_F(LineFile, SaveRemovesWhatKilledSavesOfTheSameFileLeftBehind) {
         "q.saving." + gone + ".0",
     };
     for (const auto& names : {removed, kept})
-        for (const std::string& name : names) WriteBytes(folder_.File(name), "half a file");
-    std::filesystem::create_directory(folder_.File(".q.saving." + gone + ".9"));
+        for (const std::string& name : names) WriteBytes(folder_.Path(name), "half a file");
+    std::filesystem::create_directory(folder_.Path(".q.saving." + gone + ".9"));
 
     SaveQuestionLines({"new"}, path);
-    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(ReadAll(path), "new\r\n");
     for (const std::string& name : removed)
-        EXPECT_FALSE(std::filesystem::exists(folder_.File(name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder_.Path(name))) << name;
     for (const std::string& name : kept)
-        EXPECT_TRUE(std::filesystem::exists(folder_.File(name))) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder_.File(".q.saving." + gone + ".9")))
+        EXPECT_TRUE(std::filesystem::exists(folder_.Path(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path(".q.saving." + gone + ".9")))
         << "only files are removed";
 }
 
 TEST_F(LineFile, SaveThroughALinkRemovesLeftoversBesideTheFileItNames) {
-    std::filesystem::create_directory(folder_.File("real"));
-    const std::string real = folder_.File("real/q");
-    const std::string link = folder_.File("link");
+    std::filesystem::create_directory(folder_.Path("real"));
+    const std::string real = folder_.Path("real/q");
+    const std::string link = folder_.Path("link");
     WriteBytes(real, "old\r\n");
     std::filesystem::create_symlink(real, link);
     const std::string leftover =
-        folder_.File("real/.q.saving." + std::to_string(GoneProcess()) + ".0");
+        folder_.Path("real/.q.saving." + std::to_string(GoneProcess()) + ".0");
     WriteBytes(leftover, "half");
     SaveQuestionLines({"new"}, link);
     EXPECT_FALSE(std::filesystem::exists(leftover));
-    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_EQ(ReadAll(real), "new\r\n");
 }
 
 TEST_F(LineFile, SaveThroughALinkReplacesTheFileItNames) {
-    const std::string real = folder_.File("real");
-    const std::string link = folder_.File("link");
+    const std::string real = folder_.Path("real");
+    const std::string link = folder_.Path("link");
     WriteBytes(real, "old\r\n");
     std::filesystem::create_symlink(real, link);
     SaveQuestionLines({"new"}, link);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_EQ(ReadAll(real), "new\r\n");
 }
 
 // The message of the QuestionFileError that `save` throws; "" when it saves.
@@ -235,14 +235,14 @@ std::string Refusal(Save save) {
 TEST_F(LineFile, SaveReplacesNoFifoNorDeviceItNamesOrALinkLeadsTo) {
     // The test's own device, a second name of /dev/null: a save that replaced it would
     // otherwise replace the system's.
-    const std::string fifo = folder_.File("канал");
+    const std::string fifo = folder_.Path("канал");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     std::vector<std::string> paths = {fifo};
-    const std::string device = folder_.File("устройство");
+    const std::string device = folder_.Path("устройство");
     if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
         paths.push_back(device);
-        std::filesystem::create_symlink(device, folder_.File("ссылка"));
-        paths.push_back(folder_.File("ссылка"));
+        std::filesystem::create_symlink(device, folder_.Path("ссылка"));
+        paths.push_back(folder_.Path("ссылка"));
     }
     for (const std::string& path : paths) {
         EXPECT_EQ(Refusal([&] { SaveQuestionLines({"new"}, path); }),
@@ -251,38 +251,38 @@ TEST_F(LineFile, SaveReplacesNoFifoNorDeviceItNamesOrALinkLeadsTo) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(std::filesystem::is_character_file(device), paths.size() > 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}),
               std::ssize(paths))
         << "no new file is left";
 }
 
 TEST_F(LineFile, SaveRefusesAFileWithAnotherHardLink) {
-    const std::string path = folder_.File("q");
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "old\r\n");
-    ASSERT_EQ(::link(path.c_str(), folder_.File("copy").c_str()), 0);
+    ASSERT_EQ(::link(path.c_str(), folder_.Path("copy").c_str()), 0);
     EXPECT_EQ(Refusal([&] { SaveQuestionLines({"new"}, path); }),
               "Файл «" + path +
                   "» нельзя сохранить: у него есть другие имена (жёстких ссылок: 2), а "
                   "сохранённый файл заменил бы только одно из них, и по остальным остались бы "
                   "прежние вопросы. Оставьте файлу одно имя и повторите");
-    EXPECT_EQ(ReadBytes(path), "old\r\n");
-    EXPECT_EQ(ReadBytes(folder_.File("copy")), "old\r\n");
+    EXPECT_EQ(ReadAll(path), "old\r\n");
+    EXPECT_EQ(ReadAll(folder_.Path("copy")), "old\r\n");
 }
 
 TEST_F(LineFile, SaveKeepsTheOwnerAndGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "отдать файл другому пользователю может только root";
-    const std::string real = folder_.File("real");
+    const std::string real = folder_.Path("real");
     WriteBytes(real, "old\r\n");
     ASSERT_EQ(::chown(real.c_str(), 4321, 8765), 0);
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    std::filesystem::create_symlink(real, folder_.File("link"));
-    SaveQuestionLines({"new"}, folder_.File("link"));
+    std::filesystem::create_symlink(real, folder_.Path("link"));
+    SaveQuestionLines({"new"}, folder_.Path("link"));
     struct stat saved {};
     ASSERT_EQ(::stat(real.c_str(), &saved), 0);
     EXPECT_EQ(saved.st_uid, 4321u);
     EXPECT_EQ(saved.st_gid, 8765u);
     EXPECT_EQ(saved.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_EQ(ReadAll(real), "new\r\n");
 }
 
 // The refusal that a save of `path` meets from another user, whose groups are `group` and
@@ -317,8 +317,8 @@ TEST_F(LineFile, SaveByAnotherUserKeepsTheGroupOrRefuses) {
     if (::geteuid() != 0) GTEST_SKIP() << "стать другим пользователем может только root";
     constexpr gid_t kTeachers = 8765;
     constexpr gid_t kOthers = 8766;
-    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
-    const std::string path = folder_.File("q");
+    ASSERT_EQ(::chmod(folder_.Root().c_str(), 0777), 0);
+    const std::string path = folder_.Path("q");
     WriteBytes(path, "old\r\n");
     ASSERT_EQ(::chown(path.c_str(), 0, kTeachers), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
@@ -328,12 +328,12 @@ TEST_F(LineFile, SaveByAnotherUserKeepsTheGroupOrRefuses) {
                   "» не сохранён: новый файл не может остаться за группой прежнего "
                   "(пользователь 0, группа 8765): " +
                   SystemReason(EPERM));
-    EXPECT_EQ(ReadBytes(path), "old\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
+    EXPECT_EQ(ReadAll(path), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}), 1)
         << "no new file is left";
 
     EXPECT_EQ(RefusalToAnotherUser(path, kOthers, kTeachers), "");
-    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(ReadAll(path), "new\r\n");
     struct stat saved {};
     ASSERT_EQ(::stat(path.c_str(), &saved), 0);
     EXPECT_EQ(saved.st_gid, kTeachers);

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "file_replace/test_support/scratch_folder.h"
 #include "quiz/cp1251.h"
-#include "quiz/tests/temp_folder.h"
 
 namespace quiz {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteBytes;
+using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::WriteBytes;
 
 Lines Group(const std::string& picture, const Lines& text,
             const Lines& answers = {"да", "нет", "не знаю", "все ответы"},
@@ -102,7 +102,7 @@ TEST(ReadQuestions, ASecondReadLeavesNothingOfTheFirst) {
 }
 
 TEST(ReadQuestions, FilesWithAnyLineEndReadAlike) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string body[] = {".", "",  "\"", "Вопрос", "/", "a", "b",
                                 "c", "d", ":",  "1",      "2", "3", "4"};
     const TestTable expected = ReadTestQuestions(Lines(std::begin(body), std::end(body)));
@@ -110,7 +110,7 @@ TEST(ReadQuestions, FilesWithAnyLineEndReadAlike) {
         std::string bytes;
         for (const std::string& line : body) bytes += EncodeWindows1251(line) + end;
         for (const bool final_break : {true, false}) {
-            const std::string path = folder.File("q");
+            const std::string path = folder.Path("q");
             WriteBytes(path, final_break ? bytes : bytes.substr(0, bytes.size() - end.size()));
             EXPECT_EQ(ReadTestQuestions(LoadQuestionLines(path)), expected)
                 << "line end " << end.size() << " final break " << final_break;
@@ -256,9 +256,9 @@ TEST(WriteQuestionLines, ReadsBackTheSameQuestions) {
     expected.question(2).text = {"один", "два"};
     EXPECT_EQ(ReadEditorQuestions(WriteQuestionLines(table)), expected);
 
-    TempFolder folder;
-    SaveQuestionLines(WriteQuestionLines(table), folder.File("q"));
-    EXPECT_EQ(ReadEditorQuestions(LoadQuestionLines(folder.File("q"))), expected);
+    ScratchFolder folder;
+    SaveQuestionLines(WriteQuestionLines(table), folder.Path("q"));
+    EXPECT_EQ(ReadEditorQuestions(LoadQuestionLines(folder.Path("q"))), expected);
 }
 
 TEST(WriteQuestionLines, RefusesContentTheFileCannotHold) {
@@ -297,29 +297,29 @@ TEST(WriteQuestionLines, RefusesContentTheFileCannotHold) {
 }
 
 TEST(FindMissingPictures, ListsTheQuestionsWhosePictureIsNotThere) {
-    TempFolder folder;
-    WriteBytes(folder.File("есть.png"), "png");
+    ScratchFolder folder;
+    WriteBytes(folder.Path("есть.png"), "png");
     TestTable table;
     table.QuestionCount = 8;
-    table.question(1).picture = folder.File("есть.png");
-    table.question(3).picture = folder.File("нет3.png");
-    table.question(7).picture = folder.File("нет7.png");
-    table.question(9).picture = folder.File("за пределами.png");
+    table.question(1).picture = folder.Path("есть.png");
+    table.question(3).picture = folder.Path("нет3.png");
+    table.question(7).picture = folder.Path("нет7.png");
+    table.question(9).picture = folder.Path("за пределами.png");
     EXPECT_EQ(FindMissingPictures(table), (std::vector<int>{3, 7}));
 }
 
 TEST(FindMissingPictures, ListsWhatExistsButIsNoFile) {
-    TempFolder folder;
-    WriteBytes(folder.File("есть.png"), "png");
-    ASSERT_EQ(::mkfifo(folder.File("канал").c_str(), 0600), 0);
-    std::filesystem::create_symlink(folder.File("есть.png"), folder.File("ссылка.png"));
+    ScratchFolder folder;
+    WriteBytes(folder.Path("есть.png"), "png");
+    ASSERT_EQ(::mkfifo(folder.Path("канал").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.Path("есть.png"), folder.Path("ссылка.png"));
     TestTable table;
     table.QuestionCount = 5;
-    table.question(1).picture = folder.Path().string();
+    table.question(1).picture = folder.Root().string();
     table.question(2).picture = "/dev/zero";
-    table.question(3).picture = folder.File("канал");
-    table.question(4).picture = folder.File("ссылка.png");
-    table.question(5).picture = folder.File("есть.png");
+    table.question(3).picture = folder.Path("канал");
+    table.question(4).picture = folder.Path("ссылка.png");
+    table.question(5).picture = folder.Path("есть.png");
     EXPECT_EQ(FindMissingPictures(table), (std::vector<int>{1, 2, 3}));
 }
 

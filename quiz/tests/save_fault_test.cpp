@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
-#include "file_replace/testing/injected_fault.h"
+#include "file_replace/test_support/injected_fault.h"
+#include "file_replace/test_support/scratch_folder.h"
 #include "quiz/file_messages.h"
 #include "quiz/question_file.h"
-#include "quiz/tests/temp_folder.h"
 
 namespace quiz {
 namespace {
 
-using file_replace::testing::InjectedFault;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using file_replace::test_support::InjectedFault;
+using file_replace::test_support::ReadAll;
+using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::WriteBytes;
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -45,19 +45,19 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheNewOneWhole) {
     const std::string oldBytes = "old\r\n";
     int callCount = 0;
     {
-        TempFolder folder;
-        const std::string path = folder.File("вопросы.txt");
+        ScratchFolder folder;
+        const std::string path = folder.Path("вопросы.txt");
         if (GetParam().oldFileThere) WriteBytes(path, oldBytes);
         InjectedFault counting(0);
         SaveQuestionLines(kNewLines, path);
         callCount = counting.CallsSeen();
-        ASSERT_EQ(ReadBytes(path), kNewBytes);
+        ASSERT_EQ(ReadAll(path), kNewBytes);
     }
     ASSERT_GE(callCount, 4);
 
     for (int failAt = 1; failAt <= callCount; ++failAt) {
-        TempFolder folder;
-        const std::string path = folder.File("вопросы.txt");
+        ScratchFolder folder;
+        const std::string path = folder.Path("вопросы.txt");
         if (GetParam().oldFileThere) WriteBytes(path, oldBytes);
         InjectedFault fault(failAt);
         std::string message;
@@ -71,11 +71,11 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_EQ(message,
                   "Cannot create file \"" + FullPath(path) + "\". " + SystemReason(fault.Error()));
         if (GetParam().oldFileThere) {
-            EXPECT_EQ(ReadBytes(path), oldBytes);
-            EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"вопросы.txt"})
+            EXPECT_EQ(ReadAll(path), oldBytes);
+            EXPECT_EQ(FolderEntries(folder.Root()), std::vector<std::string>{"вопросы.txt"})
                 << "a temporary file left behind";
         } else {
-            EXPECT_TRUE(FolderEntries(folder.Path()).empty()) << "a half-made file left behind";
+            EXPECT_TRUE(FolderEntries(folder.Root()).empty()) << "a half-made file left behind";
         }
     }
 }
@@ -86,18 +86,18 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, SaveFault,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SaveUnderneath, AFileRemovedSinceItWasOpenedIsSavedAnew) {
-    TempFolder folder;
-    const std::string path = folder.File("q.txt");
+    ScratchFolder folder;
+    const std::string path = folder.Path("q.txt");
     WriteBytes(path, "old\r\n");
     EXPECT_EQ(LoadQuestionLines(path), Lines{"old"});
     std::filesystem::remove(path);
     SaveQuestionLines(kNewLines, path);
-    EXPECT_EQ(ReadBytes(path), kNewBytes);
+    EXPECT_EQ(ReadAll(path), kNewBytes);
 }
 
 TEST(SaveUnderneath, AFolderRemovedSinceTheFileWasOpenedIsNamed) {
-    TempFolder folder;
-    const std::filesystem::path sub = folder.Path() / "тесты";
+    ScratchFolder folder;
+    const std::filesystem::path sub = folder.Root() / "тесты";
     std::filesystem::create_directory(sub);
     const std::string path = (sub / "q.txt").string();
     WriteBytes(path, "old\r\n");

@@ -5,14 +5,14 @@
 
 #include <set>
 
+#include "file_replace/test_support/scratch_folder.h"
 #include "quiz/run_texts.h"
-#include "quiz/tests/temp_folder.h"
 
 namespace quiz {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteBytes;
+using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::WriteBytes;
 
 class FakePictures final : public PictureLoader {
 public:
@@ -138,37 +138,37 @@ TEST_F(TestRunTest, LoadMakesTheTestStartableAndLeavesTheScreen) {
 }
 
 TEST_F(TestRunTest, MissingPicturesAreListedAndTheTestCannotStart) {
-    TempFolder folder;
-    WriteBytes(folder.File("есть.png"), "png");
+    ScratchFolder folder;
+    WriteBytes(folder.Path("есть.png"), "png");
     Lines lines;
     for (int n = 1; n <= 8; ++n) {
-        const std::string picture = n == 3 || n == 7 ? folder.File("нет" + std::to_string(n))
-                                    : n == 5         ? folder.File("есть.png")
+        const std::string picture = n == 3 || n == 7 ? folder.Path("нет" + std::to_string(n))
+                                    : n == 5         ? folder.Path("есть.png")
                                                      : "";
         const Lines g = Group(n, picture);
         lines.insert(lines.end(), g.begin(), g.end());
     }
     EXPECT_EQ(run_.LoadQuestions(lines),
-              "Не найдены файлы картинок:\n" + folder.File("нет3") + "\n" + folder.File("нет7"));
+              "Не найдены файлы картинок:\n" + folder.Path("нет3") + "\n" + folder.Path("нет7"));
     EXPECT_FALSE(On(Control::Start));
     EXPECT_FALSE(On(Control::StartItem));
     EXPECT_TRUE(On(Control::OpenItem));
 }
 
 TEST_F(TestRunTest, PicturesThatAreNoFilesAreListedWithTheReason) {
-    TempFolder folder;
-    ASSERT_EQ(::mkfifo(folder.File("канал").c_str(), 0600), 0);
-    const std::string pictures[] = {folder.File("канал"), "/dev/zero", folder.File("нет"),
-                                    folder.Path().string()};
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.Path("канал").c_str(), 0600), 0);
+    const std::string pictures[] = {folder.Path("канал"), "/dev/zero", folder.Path("нет"),
+                                    folder.Root().string()};
     Lines lines;
     for (int n = 1; n <= 4; ++n) {
         const Lines g = Group(n, pictures[n - 1]);
         lines.insert(lines.end(), g.begin(), g.end());
     }
-    EXPECT_EQ(run_.LoadQuestions(lines), "Не найдены файлы картинок:\n" + folder.File("канал") +
+    EXPECT_EQ(run_.LoadQuestions(lines), "Не найдены файлы картинок:\n" + folder.Path("канал") +
                                              " (не является обычным файлом)\n"
                                              "/dev/zero (не является обычным файлом)\n" +
-                                             folder.File("нет") + "\n" + folder.Path().string() +
+                                             folder.Path("нет") + "\n" + folder.Root().string() +
                                              " (не является обычным файлом)");
     EXPECT_FALSE(On(Control::Start));
 }
@@ -371,8 +371,8 @@ TEST_F(TestRunTest, ADurationThatIsNotANumberStartsNothing) {
 }
 
 TEST_F(TestRunTest, PicturesAreLoadedWhenTheirQuestionIsShown) {
-    TempFolder folder;
-    const std::string picture = folder.File("порт.png");
+    ScratchFolder folder;
+    const std::string picture = folder.Path("порт.png");
     WriteBytes(picture, "png");
     const Lines lines = Join(Group(1, picture), Group(2));
     ASSERT_EQ(run_.LoadQuestions(lines), "");
@@ -384,8 +384,8 @@ TEST_F(TestRunTest, PicturesAreLoadedWhenTheirQuestionIsShown) {
 }
 
 TEST_F(TestRunTest, APictureThatCannotBeShownStopsTheStart) {
-    TempFolder folder;
-    const std::string picture = folder.File("испорчена.png");
+    ScratchFolder folder;
+    const std::string picture = folder.Path("испорчена.png");
     WriteBytes(picture, "not a picture");
     pictures_.broken.insert(picture);
     ASSERT_EQ(run_.LoadQuestions(Join(Group(1, picture), Group(2))), "");

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "search/run_search.h"
-#include "search/tests/course_fixture.h"
+#include "search/test_support/course_fixture.h"
 
 namespace search {
 namespace {
@@ -20,7 +20,7 @@ protected:
         return files;
     }
 
-    testing::SearchCourse course_;
+    test_support::SearchCourse course_;
     CourseSearch search_{course_.Root()};
 };
 
@@ -104,11 +104,12 @@ TEST_F(CourseSearchTest, AResultShowsItsPlaceAndTheMatch) {
 
 TEST_F(CourseSearchTest, AChangedPageIsReadAgainAtTheNextSearch) {
     EXPECT_EQ(Found("квитирование"), std::vector<std::string>{"teory/glossary.html"});
-    course_.Rewrite("teory/glossary.html", testing::Utf8Page("Словарь", "<p>Синхронизация.</p>"));
+    course_.Rewrite("teory/glossary.html",
+                    test_support::Utf8Page("Словарь", "<p>Синхронизация.</p>"));
     EXPECT_EQ(Found("квитирование"), std::vector<std::string>{});
     EXPECT_EQ(Found("синхронизация"), std::vector<std::string>{"teory/glossary.html"});
     // The link goes: the page is no longer part of the course.
-    course_.Rewrite("teory/lpt.html", testing::Utf8Page("LPT", "<p>Порт без словаря.</p>"));
+    course_.Rewrite("teory/lpt.html", test_support::Utf8Page("LPT", "<p>Порт без словаря.</p>"));
     EXPECT_EQ(Found("синхронизация"), std::vector<std::string>{});
 }
 
@@ -129,7 +130,7 @@ TEST_F(CourseSearchTest, TheIndexIsBuiltOnAThread) {
 }
 
 TEST(RunCourseSearchTest, ExitStatusSaysWhatWasFound) {
-    testing::SearchCourse course;
+    test_support::SearchCourse course;
     const struct {
         std::filesystem::path folder;
         std::string words;

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/recording_port.h"
 
 namespace stand {
 namespace {
 
-using testing::Read;
-using testing::RecordingPort;
-using testing::Write;
-using Calls = std::vector<testing::PortCall>;
+using test_support::Read;
+using test_support::RecordingPort;
+using test_support::Write;
+using Calls = std::vector<test_support::PortCall>;
 
 class ComStandTest : public ::testing::Test {
 protected:

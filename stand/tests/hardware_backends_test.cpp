@@ -7,12 +7,12 @@
 
 #include "stand/parport_lpt.h"
 #include "stand/serial_com.h"
-#include "stand/tests/fake_device_calls.h"
+#include "stand/test_support/fake_device_calls.h"
 
 namespace stand {
 namespace {
 
-using testing::FakeDeviceCalls;
+using test_support::FakeDeviceCalls;
 
 constexpr int kFd = 7;
 

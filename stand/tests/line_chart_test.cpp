@@ -7,14 +7,14 @@
 #include <QPainter>
 
 #include "stand/simulated_ports.h"
-#include "stand/tests/hand_clock.h"
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/hand_clock.h"
+#include "stand/test_support/recording_port.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-using stand::testing::HandClock;
+using stand::test_support::HandClock;
 
 std::vector<LineChart::Row> ModemRows() {
     return {{"4  DTR", "DTR"}, {"7  RTS", "RTS"}, {"8  CTS", "CTS"}};
@@ -110,7 +110,7 @@ TEST(LineChartTest, AZoomedChartDrawsOneFastFrameAcrossTheStrip) {
 // With the magnet on and polling off, DTR and RTS take turns on the chart.
 TEST(LineChartPanelTest, TheMagnetFeedsTheChartWithoutReadingMore) {
     stand::SimulatedCom plug;
-    stand::testing::RecordingPort port;
+    stand::test_support::RecordingPort port;
     PanelCOM com(plug);
     com.CheckMagnit->click();
     com.Timer3Timer();  // reads CTS off, raises RTS
@@ -129,7 +129,7 @@ TEST(LineChartPanelTest, TheMagnetFeedsTheChartWithoutReadingMore) {
 }
 
 TEST(LineChartPanelTest, ThePollFeedsTheChartWithoutReadingMore) {
-    stand::testing::RecordingPort port;
+    stand::test_support::RecordingPort port;
     PanelLPT lpt(port);
     port.registers[stand::kLptData] = 0x81;
     port.registers[stand::kLptStatus] = 0x08;

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "stand/tests/hand_clock.h"
+#include "stand/test_support/hand_clock.h"
 
 namespace stand {
 namespace {
 
-using HandClock = testing::HandClock;
+using HandClock = test_support::HandClock;
 
 using Sample = LineTimeline::Sample;
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/recording_port.h"
 
 namespace stand {
 namespace {
 
-using testing::Read;
-using testing::RecordingPort;
-using testing::Write;
-using Calls = std::vector<testing::PortCall>;
+using test_support::Read;
+using test_support::RecordingPort;
+using test_support::Write;
+using Calls = std::vector<test_support::PortCall>;
 
 class LptStandTest : public ::testing::Test {
 protected:
@@ -156,7 +156,7 @@ TEST_F(LptStandTest, PollReadsLabelsThenEveryPinInTableOrder) {
 
     std::vector<int> order;
     for (const auto& call : port.calls) {
-        EXPECT_EQ(call.kind, testing::PortCall::kRead);
+        EXPECT_EQ(call.kind, test_support::PortCall::kRead);
         order.push_back(call.port);
     }
     const std::vector<int> expected{

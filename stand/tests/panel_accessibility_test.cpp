@@ -6,16 +6,17 @@
 #include <functional>
 #include <ostream>
 
-#include "stand/tests/recording_port.h"
+#include "shell/test_support/clicks.h"
+#include "stand/test_support/recording_port.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-using stand::testing::Read;
-using stand::testing::RecordingPort;
-using stand::testing::Write;
-using Calls = std::vector<stand::testing::PortCall>;
+using stand::test_support::Read;
+using stand::test_support::RecordingPort;
+using stand::test_support::Write;
+using Calls = std::vector<stand::test_support::PortCall>;
 
 // What switch access and screen readers do: the box's own "Toggle" action.
 void toggleAction(QCheckBox* box) {
@@ -25,10 +26,6 @@ void toggleAction(QCheckBox* box) {
     ASSERT_TRUE(node->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::toggleAction()));
     node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-}
-
-void mouseClick(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 void spaceKey(QCheckBox* box) {
@@ -44,7 +41,7 @@ struct Way {
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
 const Way kWays[] = {
-    {"mouse", mouseClick},
+    {"mouse", shell::test_support::click},
     {"keyboard", spaceKey},
     {"accessibility action", toggleAction},
 };

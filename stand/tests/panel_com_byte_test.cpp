@@ -8,13 +8,14 @@
 
 #include <QApplication>
 
-#include "app/tests/scripted_dialogs.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/stand_entry.h"
-#include "stand/tests/fake_device_calls.h"
-#include "stand/tests/hand_clock.h"
+#include "stand/test_support/fake_device_calls.h"
+#include "stand/test_support/hand_clock.h"
 
 namespace {
 
+using stand::test_support::HandClock;
 
 class PanelComByteTest : public ::testing::Test {
 protected:
@@ -29,10 +30,10 @@ protected:
         panel.SendButton->click();
     }
 
-    shell::testing::ScriptedDialogsGuard dialogs;
-    stand::testing::FakeDeviceCalls calls;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    stand::test_support::FakeDeviceCalls calls;
     stand::StandPorts ports{calls, true};
-    stand::testing::NanoHandClock clock{3'000'000'000};
+    HandClock clock{3'000'000'000, HandClock::Unit::kNanoseconds};
     PanelCOMByte panel{ports, nullptr, clock};
 };
 
@@ -182,12 +183,12 @@ protected:
         panel.show();
     }
 
-    shell::testing::ScriptedDialogsGuard dialogs;
-    stand::testing::FakeDeviceCalls calls;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    stand::test_support::FakeDeviceCalls calls;
     termios2 driver{};
     int frameErrors = 0;
     stand::StandPorts ports{calls, false};
-    stand::testing::NanoHandClock clock{3'000'000'000};
+    HandClock clock{3'000'000'000, HandClock::Unit::kNanoseconds};
     PanelCOMByte panel{ports, nullptr, clock};
 };
 

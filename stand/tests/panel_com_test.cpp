@@ -7,29 +7,28 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/tests/scripted_dialogs.h"
+#include "shell/test_support/clicks.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/com_stand.h"
 #include "stand/simulated_ports.h"
 #include "stand/stand_entry.h"
 #include "stand/stand_ports.h"
-#include "stand/tests/fake_device_calls.h"
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/fake_device_calls.h"
+#include "stand/test_support/recording_port.h"
 
 namespace {
 
-using stand::testing::Read;
-using stand::testing::RecordingPort;
-using stand::testing::Write;
-using Calls = std::vector<stand::testing::PortCall>;
+using shell::test_support::click;
+using stand::test_support::Read;
+using stand::test_support::RecordingPort;
+using stand::test_support::Write;
+using Calls = std::vector<stand::test_support::PortCall>;
 
 class PanelComTest : public ::testing::Test {
 protected:
     PanelComTest() {
         panel.resize(1200, 700);
         panel.show();
-    }
-    void Click(QCheckBox* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     QColor Base(int pin) const {
         return panel.EditComPin[static_cast<std::size_t>(pin)]->palette().color(QPalette::Disabled,
@@ -108,13 +107,13 @@ TEST_F(PanelComTest, PinsAreLaidOutLikeTheNinePinConnector) {
 }
 
 TEST_F(PanelComTest, DtrAndRtsClicksInvertTheirBitsAndCheckData) {
-    Click(panel.sCheckBox19);
+    click(panel.sCheckBox19);
     EXPECT_EQ(port.calls,
               (Calls{Read(stand::kComModemControl, 0), Write(stand::kComModemControl, 0x01)}));
     EXPECT_TRUE(panel.sCheckBox15->isChecked());
-    Click(panel.sCheckBox22);
+    click(panel.sCheckBox22);
     EXPECT_EQ(port.registers[stand::kComModemControl], 0x03);
-    Click(panel.sCheckBox19);
+    click(panel.sCheckBox19);
     EXPECT_EQ(port.registers[stand::kComModemControl], 0x02);
     EXPECT_FALSE(panel.sCheckBox19->isChecked());
 }
@@ -123,15 +122,15 @@ TEST_F(PanelComTest, PlainBoxesOnlyTakeTheirMarkAndDataUnchecksAllNine) {
     for (QCheckBox* box :
          {panel.sCheckBox16, panel.sCheckBox17, panel.sCheckBox18, panel.sCheckBox20,
           panel.sCheckBox21, panel.sCheckBox23, panel.sCheckBox24}) {
-        Click(box);
+        click(box);
         EXPECT_TRUE(box->isChecked());
     }
     EXPECT_TRUE(port.calls.empty());
     EXPECT_FALSE(panel.sCheckBox15->isChecked());
 
-    Click(panel.sCheckBox19);
+    click(panel.sCheckBox19);
     port.calls.clear();
-    Click(panel.sCheckBox15);
+    click(panel.sCheckBox15);
     EXPECT_EQ(port.calls, (Calls{Write(stand::kComModemControl, 0)}));
     for (QCheckBox* box : panel.findChildren<QCheckBox*>()) {
         if (box == panel.CheckComStatus || box == panel.CheckMagnit) continue;
@@ -159,13 +158,13 @@ TEST_F(PanelComTest, AnyNonZeroDataLightsRdAndTdButNeverGround) {
 }
 
 TEST_F(PanelComTest, TimersAreSwitchedOnlyByTheirBoxes) {
-    Click(panel.sCheckBox19);
+    click(panel.sCheckBox19);
     EXPECT_FALSE(panel.Timer2->isActive());
     EXPECT_FALSE(panel.Timer3->isActive());
-    Click(panel.CheckComStatus);
+    click(panel.CheckComStatus);
     EXPECT_TRUE(panel.Timer2->isActive());
     EXPECT_FALSE(panel.Timer3->isActive());
-    Click(panel.CheckMagnit);
+    click(panel.CheckMagnit);
     EXPECT_TRUE(panel.Timer3->isActive());
     panel.hide();
     EXPECT_TRUE(panel.Timer2->isActive());
@@ -193,7 +192,7 @@ TEST(PanelComSimulatedTest, MagnetTicksAlternateDtrAndRts) {
 }
 
 TEST(PanelComAdapterTest, ACdcAcmAdapterIsToldAtTheFootWithTheLabsItCannotServe) {
-    stand::testing::FakeDeviceCalls calls;
+    stand::test_support::FakeDeviceCalls calls;
     calls.devices = {{"/dev/ttyACM0", 7}};
     calls.folders["/dev"] = {"ttyACM0"};
     stand::StandPorts ports(calls, false);
@@ -206,8 +205,8 @@ TEST(PanelComAdapterTest, ACdcAcmAdapterIsToldAtTheFootWithTheLabsItCannotServe)
 }
 
 TEST(PanelComAdapterTest, APulledOutAdapterIsToldAtTheFootWithoutAnErrorBox) {
-    shell::testing::ScriptedDialogsGuard dialogs;
-    stand::testing::FakeDeviceCalls calls;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    stand::test_support::FakeDeviceCalls calls;
     calls.devices = {{"/dev/ttyUSB0", 7}};
     calls.folders["/dev"] = {"ttyUSB0"};
     stand::StandPorts ports(calls, false);

@@ -6,24 +6,23 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "shell/test_support/clicks.h"
 #include "stand/simulated_ports.h"
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/recording_port.h"
 
 namespace {
 
-using stand::testing::Read;
-using stand::testing::RecordingPort;
-using stand::testing::Write;
-using Calls = std::vector<stand::testing::PortCall>;
+using shell::test_support::click;
+using stand::test_support::Read;
+using stand::test_support::RecordingPort;
+using stand::test_support::Write;
+using Calls = std::vector<stand::test_support::PortCall>;
 
 class PanelLptTest : public ::testing::Test {
 protected:
     PanelLptTest() {
         panel.resize(1000, 700);
         panel.show();
-    }
-    void Click(QCheckBox* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     QColor Base(int pin) const {
         return panel.Pin[static_cast<std::size_t>(pin)]->palette().color(QPalette::Disabled,
@@ -91,25 +90,25 @@ TEST_F(PanelLptTest, PinsAreLaidOutLikeTheConnector) {
 
 TEST_F(PanelLptTest, ALineBoxClickedByTheUserInvertsItsBitAndChecksData) {
     port.registers[stand::kLptData] = 0x80;
-    Click(panel.sCheckBox5);
+    click(panel.sCheckBox5);
     EXPECT_EQ(port.calls, (Calls{Read(stand::kLptData, 0x80), Write(stand::kLptData, 0x84)}));
     EXPECT_TRUE(panel.sCheckBox5->isChecked());
     EXPECT_TRUE(panel.sCheckBox1->isChecked());
 
-    Click(panel.sCheckBox5);
+    click(panel.sCheckBox5);
     EXPECT_EQ(port.registers[stand::kLptData], 0x80);
     EXPECT_FALSE(panel.sCheckBox5->isChecked());
     EXPECT_TRUE(panel.sCheckBox1->isChecked());
 }
 
 TEST_F(PanelLptTest, UncheckingAMasterWritesZeroAndUnchecksItsTable) {
-    Click(panel.sCheckBox3);
-    Click(panel.sCheckBox9);
-    Click(panel.sCheckBox12);
-    Click(panel.sCheckBox2);
+    click(panel.sCheckBox3);
+    click(panel.sCheckBox9);
+    click(panel.sCheckBox12);
+    click(panel.sCheckBox2);
     port.calls.clear();
 
-    Click(panel.sCheckBox1);
+    click(panel.sCheckBox1);
     EXPECT_EQ(port.calls, (Calls{Write(stand::kLptData, 0)}));
     EXPECT_FALSE(panel.sCheckBox1->isChecked());
     EXPECT_FALSE(panel.sCheckBox3->isChecked());
@@ -117,7 +116,7 @@ TEST_F(PanelLptTest, UncheckingAMasterWritesZeroAndUnchecksItsTable) {
     EXPECT_TRUE(panel.sCheckBox12->isChecked());
 
     port.calls.clear();
-    Click(panel.CheckBox_Control);
+    click(panel.CheckBox_Control);
     EXPECT_EQ(port.calls, (Calls{Write(stand::kLptControl, 0)}));
     EXPECT_FALSE(panel.sCheckBox12->isChecked());
     EXPECT_TRUE(panel.sCheckBox2->isChecked());
@@ -131,10 +130,10 @@ TEST_F(PanelLptTest, TheKeyboardWorksTheBoxesToo) {
 }
 
 TEST_F(PanelLptTest, OnlyTheStatusBoxSwitchesTimer1) {
-    Click(panel.sCheckBox3);
-    Click(panel.sCheckBox2);
+    click(panel.sCheckBox3);
+    click(panel.sCheckBox2);
     EXPECT_FALSE(panel.Timer1->isActive());
-    Click(panel.CheckLPTStatus);
+    click(panel.CheckLPTStatus);
     EXPECT_TRUE(panel.Timer1->isActive());
     panel.hide();
     EXPECT_TRUE(panel.Timer1->isActive());

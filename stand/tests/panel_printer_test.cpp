@@ -7,16 +7,16 @@
 
 #include <QTest>
 
-#include "app/tests/scripted_dialogs.h"
+#include "shell/test_support/scripted_dialogs.h"
 #include "stand/centronics.h"
 #include "stand/stand_entry.h"
 #include "stand/stand_ports.h"
-#include "stand/tests/fake_device_calls.h"
-#include "stand/tests/hand_clock.h"
+#include "stand/test_support/fake_device_calls.h"
+#include "stand/test_support/hand_clock.h"
 
 namespace {
 
-using stand::testing::HandClock;
+using stand::test_support::HandClock;
 
 // The panel on the simulated stand, shown, with a clock the test moves.
 class PanelPrinterTest : public ::testing::Test {
@@ -44,8 +44,8 @@ protected:
     static constexpr std::uint32_t kBusy = 1U << 9;
     static constexpr std::uint32_t kAckHigh = 1U << 10;
 
-    shell::testing::ScriptedDialogsGuard dialogs;
-    stand::testing::FakeDeviceCalls calls;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    stand::test_support::FakeDeviceCalls calls;
     stand::StandPorts ports{calls, true};
     HandClock clock{10000};
     PanelPrinter panel{ports, nullptr, clock};
@@ -147,8 +147,8 @@ TEST_F(PanelPrinterTest, HidingThePanelStopsTheJobAndPutsTheLoopbackPlugBack) {
 // A real port, through the replaceable device layer, with the loopback plug on it: the status
 // register echoes the data lines.
 TEST(PanelPrinterHardwareTest, TheLoopbackPlugOnARealPortIsNamed) {
-    shell::testing::ScriptedDialogsGuard dialogs;
-    stand::testing::FakeDeviceCalls calls;
+    shell::test_support::ScriptedDialogsGuard dialogs;
+    stand::test_support::FakeDeviceCalls calls;
     calls.byteRequests = {PPRDATA, PPWDATA, PPRSTATUS, PPRCONTROL, PPWCONTROL};
     calls.devices = {{"/dev/parport0", 3}};
     calls.answers[PPRSTATUS] = stand::LoopbackStatus('A');

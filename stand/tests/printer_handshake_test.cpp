@@ -9,13 +9,13 @@
 #include "stand/printer_text.h"
 #include "stand/simulated_ports.h"
 #include "stand/simulated_printer.h"
-#include "stand/tests/hand_clock.h"
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/hand_clock.h"
+#include "stand/test_support/recording_port.h"
 
 namespace stand {
 namespace {
 
-using testing::HandClock;
+using test_support::HandClock;
 using Phase = SimulatedPrinter::Phase;
 using Step = PrintJob::Step;
 
@@ -117,19 +117,20 @@ TEST_F(PrinterTest, ThePrintJobRunsEveryStepOfTheHandshakePerByte) {
 }
 
 TEST(PrintJobTest, EachTickReadsTheStatusOnceAndTheJobNeverReadsDataOrControl) {
-    testing::RecordingPort port;
+    test_support::RecordingPort port;
     HandClock clock;
     port.registers[kLptStatus] = 0xDF;
     PrintJob job(port, clock, "A");
-    EXPECT_EQ(port.calls, (std::vector<testing::PortCall>{testing::Write(kLptControl, 0x0C)}));
+    EXPECT_EQ(port.calls,
+              (std::vector<test_support::PortCall>{test_support::Write(kLptControl, 0x0C)}));
     port.calls.clear();
     for (int tick = 0; tick < 5; ++tick) {
         job.Tick();
         clock.now += 100;
     }
     int statusReads = 0;
-    for (const testing::PortCall& call : port.calls) {
-        if (call.kind == testing::PortCall::kRead) {
+    for (const test_support::PortCall& call : port.calls) {
+        if (call.kind == test_support::PortCall::kRead) {
             EXPECT_EQ(call.port, kLptStatus);
             ++statusReads;
         }
@@ -152,7 +153,7 @@ TEST(PrintJobTest, TheLoopbackPlugAnswersNothingAndIsRecognised) {
 }
 
 TEST(PrintJobTest, APrinterThatStaysBusyEndsTheJob) {
-    testing::RecordingPort port;
+    test_support::RecordingPort port;
     HandClock clock;
     port.registers[kLptStatus] = 0x58;  // BUSY high
     PrintJob job(port, clock, "AB");

@@ -3,13 +3,13 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "stand/tests/recording_port.h"
+#include "stand/test_support/recording_port.h"
 #include "stand/ui/panel_com.h"
 #include "stand/ui/panel_lpt.h"
 
 namespace {
 
-using stand::testing::RecordingPort;
+using stand::test_support::RecordingPort;
 
 class RegisterAnnounceTest : public ::testing::Test {
 protected:

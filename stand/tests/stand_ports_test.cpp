@@ -11,12 +11,12 @@
 
 #include "stand/simulated_ports.h"
 #include "stand/stand_entry.h"
-#include "stand/tests/fake_device_calls.h"
+#include "stand/test_support/fake_device_calls.h"
 
 namespace stand {
 namespace {
 
-using testing::FakeDeviceCalls;
+using test_support::FakeDeviceCalls;
 using ::testing::HasSubstr;
 
 class StandPortsTest : public ::testing::Test {

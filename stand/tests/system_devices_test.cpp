@@ -16,6 +16,7 @@
 #include <future>
 #include <string>
 
+#include "file_replace/test_support/scratch_folder.h"
 #include "stand/parport_lpt.h"
 #include "stand/serial_com.h"
 #include "stand/stand_ports.h"
@@ -23,29 +24,11 @@
 namespace stand {
 namespace {
 
+using file_replace::test_support::ScratchFolder;
 using ::testing::EndsWith;
 
 // Longer than any open of a device that does not wait can take.
 constexpr auto kNoWait = std::chrono::seconds(10);
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "stand-XXXXXX").string();
-        path_ = ::mkdtemp(name.data()) ? name : std::string();
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-    bool Made() const { return !path_.empty(); }
-
-private:
-    std::string path_;
-};
 
 // A pseudo-terminal of the test's own: the user's terminal as far as the backend can tell.
 class Pty {
@@ -104,7 +87,7 @@ TEST(SystemDevices, ATerminalRefusedAsComIsLeftAsItWas) {
 
 TEST(SystemDevices, AFifoGivenAsLptIsRefusedWithoutWaitingForAWriter) {
     ScratchFolder scratch;
-    ASSERT_TRUE(scratch.Made());
+    ASSERT_TRUE(std::filesystem::is_directory(scratch.Root()));
     const std::string fifo = scratch.Path("lpt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
@@ -126,7 +109,7 @@ TEST(SystemDevices, AFifoGivenAsLptIsRefusedWithoutWaitingForAWriter) {
 
 TEST(SystemDevices, AFileOrAFolderIsNamedForWhatItIs) {
     ScratchFolder scratch;
-    ASSERT_TRUE(scratch.Made());
+    ASSERT_TRUE(std::filesystem::is_directory(scratch.Root()));
     const std::string file = scratch.Path("file");
     std::ofstream(file) << "not a port\n";
     const std::string folder = scratch.Path("folder");

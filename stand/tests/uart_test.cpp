@@ -4,11 +4,12 @@
 
 #include <vector>
 
-#include "stand/tests/hand_clock.h"
+#include "stand/test_support/hand_clock.h"
 
 namespace stand {
 namespace {
 
+using test_support::HandClock;
 
 LineSettings Make(int divisor, int dataBits, Parity parity, bool longStop = false) {
     return {divisor, dataBits, parity, longStop};
@@ -50,7 +51,7 @@ protected:
         return got;
     }
 
-    testing::NanoHandClock clock{1'000'000'000};
+    HandClock clock{1'000'000'000, HandClock::Unit::kNanoseconds};
     Uart uart{clock};
 };
 

@@ -10,12 +10,12 @@
 #include "stand/serial_adapters.h"
 #include "stand/stand_entry.h"
 #include "stand/stand_ports.h"
-#include "stand/tests/fake_device_calls.h"
+#include "stand/test_support/fake_device_calls.h"
 
 namespace stand {
 namespace {
 
-using testing::FakeDeviceCalls;
+using test_support::FakeDeviceCalls;
 using ::testing::HasSubstr;
 
 constexpr const char* kFtdiLink = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(CommandLineTest, HelpNamesTheManualCommandItIsGiven) {
 
 // Run from the build tree the manual page is in the sources only; installed, man finds it.
 TEST(CommandLineTest, ManualCommandFitsWhereTheProgramRuns) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     const std::filesystem::path build = folder.Path("build");
     const std::filesystem::path manual = folder.Path("velorna.1");
     std::filesystem::create_directory(build);

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace logic {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PageFileCharset, ReadsTheStartOfARegularPageFile) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     EXPECT_TRUE(PageFileDeclaresCharset(folder.Write("a.html", "<meta charset=\"utf-8\">")));
     EXPECT_TRUE(PageFileDeclaresCharset(folder.Write("b.HTM", "<meta charset=\"utf-8\">")));
     EXPECT_FALSE(PageFileDeclaresCharset(folder.Write("c.html", "<p>\xCF\xEE\xF0\xF2</p>")));
@@ -71,7 +72,7 @@ TEST(PageFileCharset, ReadsTheStartOfARegularPageFile) {
 }
 
 TEST(PageFileCharset, WhatIsNoPageFileDeclaresNothing) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     // Text files are not read as HTML by the engine, whatever they hold.
     EXPECT_FALSE(PageFileDeclaresCharset(folder.Write("page.txt", "<meta charset=\"utf-8\">")));
     EXPECT_FALSE(PageFileDeclaresCharset(folder.Write("html", "<meta charset=\"utf-8\">")));

@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-#include "course/tests/dbf_fixture.h"
+#include "course/test_support/dbf_fixture.h"
+#include "file_replace/test_support/scratch_folder.h"
 
 namespace logic {
 namespace {
@@ -21,13 +22,13 @@ std::string refusal(const std::string& path) {
 }
 
 TEST(PageFile, ARegularPageIsTaken) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     EXPECT_NO_THROW(CheckPageFile(folder.Write("page.html", "<html></html>")));
     EXPECT_NO_THROW(CheckPageFile(folder.Write("empty.html", "")));
 }
 
 TEST(PageFile, WhatIsNoRegularFileIsRefusedByName) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     const std::string fifo = folder.Path("pipe.html");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string link = folder.Path("zero.html");
@@ -39,7 +40,7 @@ TEST(PageFile, WhatIsNoRegularFileIsRefusedByName) {
 }
 
 TEST(PageFile, AFileTooLargeForAPageIsRefused) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     const std::string path = folder.Write("huge.html", "");
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxPageFileBytes + 1)), 0);
     EXPECT_EQ(refusal(path), "Не удалось открыть страницу «" + path +
@@ -50,7 +51,7 @@ TEST(PageFile, AFileTooLargeForAPageIsRefused) {
 }
 
 TEST(PageFile, AMissingFileIsRefusedByName) {
-    course::testing::ScratchFolder folder;
+    file_replace::test_support::ScratchFolder folder;
     const std::string path = folder.Path("gone.html");
     EXPECT_TRUE(refusal(path).starts_with("Не удалось открыть страницу «" + path + "»: "));
 }
