@@ -9,20 +9,24 @@ Usage: check_layers.py GRAPH.dot
 import re
 import sys
 
-# Lowest first; a library may link those of its own layer or below.
+# Lowest first; a library may link those of its own layer or below. A library's test support
+# (<folder>/test_support/) stands in its library's layer.
 LAYERS = [
-    ["codepage", "file_replace"],
-    ["course", "stand_core", "quiz"],
-    ["admin_core", "check", "app_logic"],
-    ["search"],
-    ["velorna_shell"],
-    ["picture"],
+    ["codepage", "file_replace", "file_replace_test_support"],
+    ["course", "stand_core", "quiz", "course_test_support", "stand_test_support",
+     "quiz_test_support"],
+    ["admin_core", "check", "app_logic", "check_test_support"],
+    ["search", "search_test_support"],
+    ["velorna_shell", "shell_test_support", "shell_test_main"],
+    ["picture", "picture_test_support"],
     ["stand_ui", "quiz_ui", "admin_ui"],
-    ["velorna_app"],
+    ["velorna_app", "app_test_support"],
     ["velorna"],
 ]
-WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "quiz", "admin_core",
-              "check", "app_logic", "search"}
+WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "quiz", "admin_core", "check",
+              "app_logic", "search", "file_replace_test_support", "course_test_support",
+              "stand_test_support", "quiz_test_support", "check_test_support",
+              "search_test_support"}
 RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
 
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)"')

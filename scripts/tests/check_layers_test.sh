@@ -20,5 +20,6 @@ qt_in_logic.dot course -> Qt6::Core: course — библиотека без Qt, 
 logic_through_qt_library.dot quiz -> sample_pictures: quiz — библиотека без Qt, а связана с библиотекой, которая связана с Qt
 shell_links_picture.dot velorna_shell -> picture: picture лежит в слое выше velorna_shell
 upward_between_logic.dot codepage -> course: course лежит в слое выше codepage
+test_support_upward.dot course_test_support -> check: check лежит в слое выше course_test_support
 CASES
 exit $failed
