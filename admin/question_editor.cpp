@@ -46,9 +46,9 @@ void QuestionEditor::Store(const QuestionFields& fields) {
         return;
     }
     // The test window refuses a file with points beyond one byte; so does the store.
-    for (std::size_t k = 0; k < quiz::AnswerCount; ++k) {
+    for (std::size_t k = 0; k < quiz::kAnswerCount; ++k) {
         if (!quiz::PointsFit(fields.points[k])) {
-            ui_.ShowMessage(std::string(kInputErrorMessage) + "Ответ " + quiz::AnswerLetters[k] +
+            ui_.ShowMessage(std::string(kInputErrorMessage) + "Ответ " + quiz::kAnswerLetters[k] +
                             ": " + quiz::PointsOutOfRange(fields.points[k]) + ".");
             return;
         }
@@ -57,7 +57,7 @@ void QuestionEditor::Store(const QuestionFields& fields) {
     std::vector<std::string> lines;
     std::copy_if(fields.lines.begin(), fields.lines.end(), std::back_inserter(lines),
                  [](const std::string& line) { return !line.empty(); });
-    if (lines.size() > quiz::MaxTextLines) {
+    if (lines.size() > quiz::kMaxTextLines) {
         ui_.ShowMessage(kTooManyLinesMessage);
         return;
     }
@@ -85,7 +85,7 @@ void QuestionEditor::Store(const QuestionFields& fields) {
 
 void QuestionEditor::Add() {
     if (!elements_.add) return;
-    if (table_.QuestionCount >= quiz::MaxQuestions) {
+    if (table_.QuestionCount >= quiz::kMaxQuestions) {
         ui_.ShowMessage(kQuestionLimitMessage);
         return;
     }

@@ -84,7 +84,7 @@ TForm1::TForm1(MainWindowOptions options, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    // The panels work on Ports, which goes before the window's children.
+    // The panels work on ports_, which goes before the window's children.
     for (const StandPanelSlot& slot : standPanels_) delete slot.panel;
 }
 
@@ -95,10 +95,10 @@ void TForm1::FormCreate() {
             QString dir = options_.programDir;
             if (!dir.endsWith(u'/')) dir += u'/';
             page_.programDir = shell::fromQ(dir);
-            Browser_->setCourseFolder(dir + QStringLiteral("Info/"));
+            browser_->setCourseFolder(dir + QStringLiteral("Info/"));
         },
         [this] {
-            Browser_->Navigate(shell::toQ(page_.programDir) + QStringLiteral("Info/index.html"));
+            browser_->Navigate(shell::toQ(page_.programDir) + QStringLiteral("Info/index.html"));
         },
         [this] { TzDbf1.Open(page_.programDir + "Info/table.dbf"); },
         [this] { setWindowTitle(QStringLiteral("Тальмирон")); },
@@ -299,20 +299,20 @@ void TForm1::createCentralArea() {
     auto* viewArea = new QWidget(Splitter1);
     auto* layout = new QGridLayout(viewArea);
     layout->setContentsMargins(0, 0, 0, 0);
-    Browser_ = new Browser(viewArea);
-    Browser_->setObjectName(QStringLiteral("Browser"));
-    layout->addWidget(Browser_, 0, 0);
-    Ports = std::make_unique<stand::StandPorts>(
+    browser_ = new Browser(viewArea);
+    browser_->setObjectName(QStringLiteral("Browser"));
+    layout->addWidget(browser_, 0, 0);
+    ports_ = std::make_unique<stand::StandPorts>(
         options_.deviceCalls ? *options_.deviceCalls : stand::SystemDeviceCalls(),
         options_.forceSimulatedStand,
         stand::StandDevices{shell::fromQ(options_.lptDevice), shell::fromQ(options_.comDevice)});
     for (const stand::ui::PanelEntry& entry : stand::ui::StandPanels()) {
-        stand::ui::StandPanel* panel = entry.make(*Ports, viewArea);
+        stand::ui::StandPanel* panel = entry.make(*ports_, viewArea);
         panel->hide();
         layout->addWidget(panel, 0, 0);
         standPanels_.push_back({entry.node, panel});
     }
-    Ports->OnStatusChange([this] { showPortsOnPanels(); });
+    ports_->OnStatusChange([this] { showPortsOnPanels(); });
 
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(viewArea);
@@ -340,16 +340,16 @@ void TForm1::N9Click() {
 
 void TForm1::leaveStand() {
     // A student's own program may now take the ports.
-    Ports->ReleaseDevices();
-    Browser_->setVisible(true);
+    ports_->ReleaseDevices();
+    browser_->setVisible(true);
     for (const StandPanelSlot& slot : standPanels_) slot.panel->hide();
 }
 
 void TForm1::N14Click() {
-    stand::EnterStand(*Ports);
+    stand::EnterStand(*ports_);
     showPortsOnPanels();
     showStandPanel(standPanels_.front().panel);
-    Browser_->setVisible(false);
+    browser_->setVisible(false);
     page_.currentSection = course::kStand;
     reloadTree(course::kStand);
     // The keyboard goes with the eye: into the panel's focus proxy, else its first control.
@@ -371,7 +371,7 @@ void TForm1::focusFirstControl(QWidget* panel) {
 }
 
 void TForm1::showPortsOnPanels() {
-    for (const StandPanelSlot& slot : standPanels_) slot.panel->showPorts(*Ports);
+    for (const StandPanelSlot& slot : standPanels_) slot.panel->showPorts(*ports_);
 }
 
 void TForm1::showStandPanel(const QWidget* shown) {
@@ -449,7 +449,7 @@ void TForm1::OpenAddress(const std::string& address) {
     if (OpenExternally) {
         OpenInExternalBrowser(address);
     } else {
-        Browser_->Navigate(shell::toQ(address));
+        browser_->Navigate(shell::toQ(address));
     }
 }
 

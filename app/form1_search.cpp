@@ -30,14 +30,14 @@ void typeCtrlF(QWidget* target) {
 }  // namespace
 
 void TForm1::N84Click() {
-    if (Browser_->ReadyState() < Browser::kReadyStateComplete) {
+    if (browser_->ReadyState() < Browser::kReadyStateComplete) {
         // The interface stays responsive while the page loads; the wait is bounded and ends
         // when the window closes.
         QEventLoop wait;
         QTimer timeout;
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-        connect(Browser_, &Browser::loadCompleted, &wait, &QEventLoop::quit);
+        connect(browser_, &Browser::loadCompleted, &wait, &QEventLoop::quit);
         bool closed = false;
         connect(this, &TForm1::closing, &wait, [&] {
             closed = true;
@@ -47,9 +47,9 @@ void TForm1::N84Click() {
         wait.exec();
         if (closed) return;
     }
-    if (Browser_->HasDocument()) Browser_->FocusDocument();
+    if (browser_->HasDocument()) browser_->FocusDocument();
     QWidget* target = QApplication::focusWidget();
-    if (!target || !Browser_->isAncestorOf(target)) target = Browser_->view();
+    if (!target || !browser_->isAncestorOf(target)) target = browser_->view();
     typeCtrlF(target);
 }
 
@@ -79,7 +79,7 @@ void TForm1::OpenFoundPage(const search::SearchResult& result) {
     if (node && page_.currentSection != result.section) {
         showContentSection(result.section);
     } else {
-        Browser_->setVisible(true);
+        browser_->setVisible(true);
         showStandPanel(nullptr);
     }
     const int opened = addressesOpened_;
@@ -89,9 +89,9 @@ void TForm1::OpenFoundPage(const search::SearchResult& result) {
     }
     // A page reached only by a link, or the node's page counted as shown while the viewer has
     // gone elsewhere since: the viewer goes to the page as it is.
-    const bool shown = Browser_->view()->url().adjusted(QUrl::RemoveFragment) == page;
+    const bool shown = browser_->view()->url().adjusted(QUrl::RemoveFragment) == page;
     if (opened == addressesOpened_ && (!node || (!shown && !OpenExternally)))
         OpenAddress(result.file.string());
     if (!OpenExternally && !result.snippet.find.empty())
-        Browser_->FindOnPage(page, shell::toQ(result.snippet.find));
+        browser_->FindOnPage(page, shell::toQ(result.snippet.find));
 }

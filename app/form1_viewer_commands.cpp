@@ -33,11 +33,11 @@ void ignoringErrors(const std::function<void()>& command) {
 
 void TForm1::connectViewerButtons() {
     connect(ToolButton6, &QToolButton::clicked, this,
-            [this] { ignoringErrors([this] { Browser_->GoBack(); }); });
+            [this] { ignoringErrors([this] { browser_->GoBack(); }); });
     connect(ToolButton3, &QToolButton::clicked, this,
-            [this] { ignoringErrors([this] { Browser_->GoForward(); }); });
+            [this] { ignoringErrors([this] { browser_->GoForward(); }); });
     connect(ToolButton1, &QToolButton::clicked, this,
-            [this] { shell::guarded(this, [this] { Browser_->Refresh(); }); });
+            [this] { shell::guarded(this, [this] { browser_->Refresh(); }); });
     connect(ToolButton4, &QToolButton::clicked, this,
             [this] { shell::guarded(this, [this] { ToolButton4Click(); }); });
     connect(ToolButton9, &QToolButton::clicked, this, &TForm1::N66Click);
@@ -47,7 +47,7 @@ void TForm1::ToolButton4Click() {
     const std::optional<int> next = logic::NextZoomLevel(ZoomLevel);
     if (!next) return;
     ZoomLevel = *next;
-    Browser_->ExecWB(Browser::Zoom, Browser::kDontPromptUser, ZoomLevel);
+    browser_->ExecWB(Browser::Zoom, Browser::kDontPromptUser, ZoomLevel);
 }
 
 void TForm1::createFileMenu(QMenu* File1) {
@@ -59,14 +59,14 @@ void TForm1::createFileMenu(QMenu* File1) {
             // OpenDialog1: any file, no type filter.
             const QString path =
                 shell::dialogs().openFile(this, QStringLiteral("Открыть"), QString());
-            if (!path.isEmpty()) Browser_->OpenFile(path);
+            if (!path.isEmpty()) browser_->OpenFile(path);
         });
     });
     const auto addCommand = [this, File1](int picture, const QString& caption, int command) {
         QAction* action = File1->addAction(image_list::icon(picture), caption);
         connect(action, &QAction::triggered, this, [this, command] {
             ignoringErrors(
-                [this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
+                [this, command] { browser_->ExecWB(command, Browser::kDontPromptUser); });
         });
     };
     addCommand(image_list::kSaveAs, QStringLiteral("Сохранить как..."), Browser::SaveAs);
@@ -92,7 +92,7 @@ void TForm1::createEditMenu(QMenu* Edit1) {
         addAction(action);
         connect(action, &QAction::triggered, this, [this, command] {
             ignoringErrors(
-                [this, command] { Browser_->ExecWB(command, Browser::kDontPromptUser); });
+                [this, command] { browser_->ExecWB(command, Browser::kDontPromptUser); });
         });
     };
     addCommand(image_list::kUndo, QStringLiteral("Отменить"), "Ctrl+Z", Browser::Undo);

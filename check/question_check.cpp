@@ -30,7 +30,7 @@ void CheckBytes(const std::string& name, const std::string& bytes, Findings& fin
 void CheckQuestionFile(const std::filesystem::path& folder, const std::filesystem::path& file,
                        Findings& findings) {
     const std::string name = NameInFolder(folder, file);
-    const FileBytes read = ReadBytes(file, quiz::MaxQuestionFileBytes);
+    const FileBytes read = ReadBytes(file, quiz::kMaxQuestionFileBytes);
     if (!read.bytes) {
         findings.push_back({name, "", read.problem});
         return;

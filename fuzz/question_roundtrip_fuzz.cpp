@@ -31,11 +31,11 @@ std::string Field(FuzzedDataProvider& input) {
 
 quiz::EditorTable MakeTable(FuzzedDataProvider& input) {
     quiz::EditorTable table;
-    table.QuestionCount = input.ConsumeIntegralInRange<std::uint8_t>(0, quiz::MaxQuestions);
-    for (int n = 1; n <= quiz::MaxQuestions && input.remaining_bytes() > 0; ++n) {
+    table.QuestionCount = input.ConsumeIntegralInRange<std::uint8_t>(0, quiz::kMaxQuestions);
+    for (int n = 1; n <= quiz::kMaxQuestions && input.remaining_bytes() > 0; ++n) {
         quiz::EditorQuestion& q = table.question(n);
         q.picture = Field(input);
-        const int lines = input.ConsumeIntegralInRange(0, quiz::MaxTextLines);
+        const int lines = input.ConsumeIntegralInRange(0, quiz::kMaxTextLines);
         for (int k = 0; k < lines; ++k) q.text[input.ConsumeIntegralInRange(0, 9)] = Field(input);
         for (std::string& answer : q.otvet) answer = Field(input);
         for (std::string& points : q.bal) points = Field(input);

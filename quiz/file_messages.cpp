@@ -55,8 +55,8 @@ std::string Quoted(const std::string& text) {
     constexpr int kMaxCharacters = 40;
     int characters = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        const bool starts_character = (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
-        if (starts_character && ++characters > kMaxCharacters)
+        const bool startsCharacter = (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > kMaxCharacters)
             return "«" + text.substr(0, pos) + "…»";
     }
     return "«" + text + "»";

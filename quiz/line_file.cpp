@@ -34,8 +34,8 @@ std::string LineBytes(const std::string& line, std::size_t number) {
 constexpr file_replace::SiblingNames kSaving{".", ".saving.", '.'};
 
 // Refuses to replace what a save must not put a new file in the place of.
-void CheckReplaceable(const std::string& path, const struct stat& old_file) {
-    switch (file_replace::CheckReplaceable(old_file)) {
+void CheckReplaceable(const std::string& path, const struct stat& oldFile) {
+    switch (file_replace::CheckReplaceable(oldFile)) {
         case file_replace::Unfit::None:
             return;
         case file_replace::Unfit::Folder:
@@ -46,7 +46,7 @@ void CheckReplaceable(const std::string& path, const struct stat& old_file) {
             throw QuestionFileError(
                 "Файл «" + FullPath(path) +
                 "» нельзя сохранить: у него есть другие имена (жёстких ссылок: " +
-                std::to_string(old_file.st_nlink) + "), а сохранённый файл заменил бы только " +
+                std::to_string(oldFile.st_nlink) + "), а сохранённый файл заменил бы только " +
                 "одно из них, и по остальным остались бы прежние вопросы. Оставьте файлу одно " +
                 "имя и повторите");
     }
@@ -55,16 +55,16 @@ void CheckReplaceable(const std::string& path, const struct stat& old_file) {
 // Gives the new file the old one's owner (which only root can give), group and mode; 0 or the
 // errno of a failed fchmod. A group that cannot be kept would lock the file's group out: that
 // refuses the save.
-int KeepOwnerAndMode(int fd, const struct stat& old_file, const std::string& path) {
+int KeepOwnerAndMode(int fd, const struct stat& oldFile, const std::string& path) {
     const std::optional<file_replace::NotKept> notKept =
-        file_replace::KeepOwnerAndMode(fd, old_file);
+        file_replace::KeepOwnerAndMode(fd, oldFile);
     if (!notKept) return 0;
     if (notKept->what == file_replace::NotKept::What::Mode) return notKept->error;
     const bool root = ::geteuid() == 0;
     throw QuestionFileError("Файл «" + FullPath(path) + "» не сохранён: новый файл не может " +
                             "остаться за " + (root ? "владельцем и группой" : "группой") +
-                            " прежнего (пользователь " + std::to_string(old_file.st_uid) +
-                            ", группа " + std::to_string(old_file.st_gid) +
+                            " прежнего (пользователь " + std::to_string(oldFile.st_uid) +
+                            ", группа " + std::to_string(oldFile.st_gid) +
                             "): " + SystemReason(notKept->error));
 }
 
@@ -85,7 +85,7 @@ Lines SplitLines(std::string_view text) {
 
 Lines LoadQuestionLines(const std::string& path) {
     return SplitLines(
-        DecodeWindows1251(ReadRegularFile(path, MaxQuestionFileBytes, "файла вопросов")));
+        DecodeWindows1251(ReadRegularFile(path, kMaxQuestionFileBytes, "файла вопросов")));
 }
 
 void SaveQuestionLines(const Lines& lines, const std::string& path) {
@@ -99,9 +99,9 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     std::error_code ignored;
     std::string target = file_replace::FileBehind(path, ignored);
     if (target.empty()) target = path;
-    struct stat old_file {};
-    const bool replacing = ::stat(target.c_str(), &old_file) == 0;
-    if (replacing) CheckReplaceable(path, old_file);
+    struct stat oldFile {};
+    const bool replacing = ::stat(target.c_str(), &oldFile) == 0;
+    if (replacing) CheckReplaceable(path, oldFile);
 
     // Renaming over the old file would replace a file the user may not write.
     if (replacing && file_replace::sys::Active().access(target.c_str(), W_OK) != 0)
@@ -110,7 +110,7 @@ void SaveQuestionLines(const Lines& lines, const std::string& path) {
     file_replace::RemoveLeftovers(target, {kSaving});
     file_replace::NewFile file(target, kSaving, 0666, file_replace::Unnamed::Never);
     if (file.Fd() < 0) throw QuestionFileError(CannotCreateFileMessage(path, errno));
-    int error = replacing ? KeepOwnerAndMode(file.Fd(), old_file, path) : 0;
+    int error = replacing ? KeepOwnerAndMode(file.Fd(), oldFile, path) : 0;
     if (error == 0 && (!file_replace::WriteAt(file.Fd(), bytes.data(), bytes.size(), 0) ||
                        file_replace::sys::Active().fsync(file.Fd()) != 0))
         error = errno;

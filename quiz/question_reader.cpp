@@ -8,8 +8,8 @@ namespace quiz {
 namespace {
 
 bool IsMarker(std::string_view line) {
-    return line == PictureMarker || line == TextMarker || line == AnswersMarker ||
-           line == PointsMarker;
+    return line == kPictureMarker || line == kTextMarker || line == kAnswersMarker ||
+           line == kPointsMarker;
 }
 
 // Walks the lines of a file group by group. Every complaint names the question being read and
@@ -22,8 +22,8 @@ public:
     bool NextGroup() {
         while (pos_ < lines_.size() && lines_[pos_].empty()) ++pos_;
         if (pos_ == lines_.size()) return false;
-        if (++question_ > MaxQuestions)
-            Fail("в файле больше " + std::to_string(MaxQuestions) +
+        if (++question_ > kMaxQuestions)
+            Fail("в файле больше " + std::to_string(kMaxQuestions) +
                  " вопросов, здесь начинается лишний");
         return true;
     }
@@ -37,53 +37,53 @@ public:
         ++pos_;
     }
 
-    // A content line: anything but a marker alone. `as_what` names it in the instrumental case,
+    // A content line: anything but a marker alone. `asWhat` names it in the instrumental case,
     // `missing` in the genitive.
-    const std::string& Content(const std::string& as_what, const std::string& missing) {
+    const std::string& Content(const std::string& asWhat, const std::string& missing) {
         if (pos_ == lines_.size()) FailAtEnd(missing);
         const std::string& line = lines_[pos_];
         if (IsMarker(line))
-            Fail("строка " + Quoted(line) + " — знак разметки файла и не может быть " + as_what);
+            Fail("строка " + Quoted(line) + " — знак разметки файла и не может быть " + asWhat);
         ++pos_;
         return line;
     }
 
     // The text lines up to the answers marker.
-    void Text(std::array<std::string, MaxTextLines>& text) {
+    void Text(std::array<std::string, kMaxTextLines>& text) {
         std::size_t count = 0;
         for (;; ++pos_) {
             if (pos_ == lines_.size()) FailAtEnd("строки «/» после текста вопроса");
             const std::string& line = lines_[pos_];
-            if (line == AnswersMarker) break;
+            if (line == kAnswersMarker) break;
             if (IsMarker(line))
                 Fail("текст вопроса должен кончаться строкой «/», а здесь " + Quoted(line));
             if (line.empty()) Fail("пустая строка в тексте вопроса");
             if (count == text.size())
-                Fail("в тексте вопроса больше " + std::to_string(MaxTextLines) + " строк");
+                Fail("в тексте вопроса больше " + std::to_string(kMaxTextLines) + " строк");
             text[count++] = line;
         }
         if (count == 0) Fail("у вопроса нет текста: за строкой «\"» сразу стоит «/»");
         ++pos_;
     }
 
-    void Answers(std::array<std::string, AnswerCount>& otvet) {
+    void Answers(std::array<std::string, kAnswerCount>& otvet) {
         for (std::size_t k = 0; k < otvet.size(); ++k) {
-            if (pos_ < lines_.size() && lines_[pos_] == PointsMarker)
+            if (pos_ < lines_.size() && lines_[pos_] == kPointsMarker)
                 Fail("ответов меньше четырёх: строка «:» стоит на месте ответа " +
-                     std::string(AnswerLetters[k]));
-            const std::string letter = AnswerLetters[k];
+                     std::string(kAnswerLetters[k]));
+            const std::string letter = kAnswerLetters[k];
             otvet[k] = Content("ответом " + letter, "ответа " + letter);
         }
         if (pos_ < lines_.size() && !IsMarker(lines_[pos_]))
             Fail("ответов больше четырёх: после ответа d) должна стоять строка «:»");
-        Marker(PointsMarker, "строки «:» после ответов",
+        Marker(kPointsMarker, "строки «:» после ответов",
                "после ответа d) должна стоять строка «:»");
     }
 
     // The points line of answer k, with its line number for complaints about its value.
     const std::string& Points(std::size_t k) {
-        const std::string of_answer = " баллов ответа " + std::string(AnswerLetters[k]);
-        return Content("числом" + of_answer, "числа" + of_answer);
+        const std::string ofAnswer = " баллов ответа " + std::string(kAnswerLetters[k]);
+        return Content("числом" + ofAnswer, "числа" + ofAnswer);
     }
 
     [[noreturn]] void FailOnPrevious(const std::string& reason) const {
@@ -127,19 +127,19 @@ std::optional<long> WholeNumber(const std::string& line) {
 }
 
 template <typename Question, typename StorePoints>
-QuestionTable<Question> ReadGroups(const Lines& lines, StorePoints store_points) {
+QuestionTable<Question> ReadGroups(const Lines& lines, StorePoints storePoints) {
     QuestionTable<Question> table;
     GroupReader reader(lines);
     while (reader.NextGroup()) {
         Question& q = table.question(reader.Question());
-        reader.Marker(PictureMarker, "строки «.»", "вопрос должен начинаться строкой «.»");
+        reader.Marker(kPictureMarker, "строки «.»", "вопрос должен начинаться строкой «.»");
         q.picture = reader.Content("строкой картинки", "строки картинки");
-        reader.Marker(TextMarker, "строки «\"» перед текстом вопроса",
+        reader.Marker(kTextMarker, "строки «\"» перед текстом вопроса",
                       "после строки картинки должна стоять строка «\"»");
         reader.Text(q.text);
         reader.Answers(q.otvet);
-        for (std::size_t k = 0; k < AnswerCount; ++k)
-            store_points(reader, q.bal[k], reader.Points(k));
+        for (std::size_t k = 0; k < kAnswerCount; ++k)
+            storePoints(reader, q.bal[k], reader.Points(k));
         table.QuestionCount = static_cast<std::uint8_t>(reader.Question());
     }
     return table;

@@ -30,7 +30,7 @@ std::string Megabytes(off_t bytes) { return std::to_string(bytes / (1024 * 1024)
 
 }  // namespace
 
-std::string ReadRegularFile(const std::string& path, off_t max_bytes, const std::string& what) {
+std::string ReadRegularFile(const std::string& path, off_t maxBytes, const std::string& what) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) throw QuestionFileError(CannotOpenFileMessage(path, errno));
     struct stat entry {};
@@ -39,9 +39,9 @@ std::string ReadRegularFile(const std::string& path, off_t max_bytes, const std:
     if (S_ISDIR(entry.st_mode)) throw QuestionFileError(CannotOpenFileMessage(path, EISDIR));
     if (!S_ISREG(entry.st_mode))
         throw QuestionFileError("Файл «" + FullPath(path) + "» не является обычным файлом");
-    const std::string too_large = "Файл «" + FullPath(path) + "» слишком велик для " + what + ": ";
+    const std::string tooLarge = "Файл «" + FullPath(path) + "» слишком велик для " + what + ": ";
     // A file picked by mistake (a film, a disk image) is refused before it fills the memory.
-    if (entry.st_size > max_bytes) throw QuestionFileError(too_large + Megabytes(entry.st_size));
+    if (entry.st_size > maxBytes) throw QuestionFileError(tooLarge + Megabytes(entry.st_size));
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(entry.st_size));
@@ -55,8 +55,8 @@ std::string ReadRegularFile(const std::string& path, off_t max_bytes, const std:
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
         // One still growing while it is read.
-        if (bytes.size() > static_cast<std::size_t>(max_bytes))
-            throw QuestionFileError(too_large + "больше " + Megabytes(max_bytes));
+        if (bytes.size() > static_cast<std::size_t>(maxBytes))
+            throw QuestionFileError(tooLarge + "больше " + Megabytes(maxBytes));
     }
     return bytes;
 }

@@ -26,7 +26,7 @@ std::string ClockField(int value) {
     return text;
 }
 
-double DurationMinutes(const std::string& text, std::string_view decimal_separator) {
+double DurationMinutes(const std::string& text, std::string_view decimalSeparator) {
     const std::runtime_error invalid("'" + text + "' is not a valid floating point value");
     std::size_t pos = text.find_first_not_of(' ');
     const std::size_t end = text.find_last_not_of(' ') + 1;
@@ -41,9 +41,9 @@ double DurationMinutes(const std::string& text, std::string_view decimal_separat
         return pos - start;
     };
     std::size_t mantissa = digits();
-    if (!decimal_separator.empty() &&
-        text.compare(pos, decimal_separator.size(), decimal_separator) == 0) {
-        pos += decimal_separator.size();
+    if (!decimalSeparator.empty() &&
+        text.compare(pos, decimalSeparator.size(), decimalSeparator) == 0) {
+        pos += decimalSeparator.size();
         plain += '.';
         mantissa += digits();
     }
@@ -61,9 +61,9 @@ double DurationMinutes(const std::string& text, std::string_view decimal_separat
     return value;
 }
 
-int CentredOrigin(int outer_origin, int outer_size, int inner_size) {
+int CentredOrigin(int outerOrigin, int outerSize, int innerSize) {
     // std::nearbyint rounds in the default mode, to nearest with halves to even.
-    return static_cast<int>(std::nearbyint(outer_origin + outer_size / 2.0 - inner_size / 2.0));
+    return static_cast<int>(std::nearbyint(outerOrigin + outerSize / 2.0 - innerSize / 2.0));
 }
 
 }  // namespace quiz

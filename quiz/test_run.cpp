@@ -17,7 +17,7 @@ void TestRun::OpeningReset() {
     Disable(Control::Done);
     Disable(Control::AnswerButtons);
     Disable(Control::StartItem);
-    clock_running_ = false;
+    clockRunning_ = false;
 }
 
 std::string TestRun::LoadQuestionFile(const std::string& path) {
@@ -26,7 +26,7 @@ std::string TestRun::LoadQuestionFile(const std::string& path) {
 
 std::string TestRun::LoadQuestions(const Lines& lines) {
     questions_ = ReadTestQuestions(lines);
-    current_question_ = static_cast<std::uint8_t>(questions_.QuestionCount + 1);
+    currentQuestion_ = static_cast<std::uint8_t>(questions_.QuestionCount + 1);
 
     const std::vector<int> missing = FindMissingPictures(questions_);
     if (!missing.empty()) {
@@ -38,58 +38,58 @@ std::string TestRun::LoadQuestions(const Lines& lines) {
     Enable(Control::Start);
     Enable(Control::StartItem);
     Disable(Control::OpenItem);
-    elapsed_seconds_ = 0;
+    elapsedSeconds_ = 0;
     return {};
 }
 
-void TestRun::StartTestRun(std::string_view decimal_separator) {
+void TestRun::StartTestRun(std::string_view decimalSeparator) {
     // Read first, so that a duration that is not a number starts nothing.
-    const double limit = DurationMinutes(duration_text_, decimal_separator) * 60;
+    const double limit = DurationMinutes(durationText_, decimalSeparator) * 60;
 
-    for (int n = 1; n <= questions_.QuestionCount; ++n) chosen_answer_[n - 1] = 0;
-    current_question_ = 1;
+    for (int n = 1; n <= questions_.QuestionCount; ++n) chosenAnswer_[n - 1] = 0;
+    currentQuestion_ = 1;
     ShowQuestion(1);
     screen_.markedAnswer = 0;
     if (questions_.QuestionCount > 1) Enable(Control::Next);
     Disable(Control::Start);
     Enable(Control::AnswerButtons);
     Disable(Control::TestMenu);
-    clock_running_ = true;
-    time_limit_seconds_ = limit;
+    clockRunning_ = true;
+    timeLimitSeconds_ = limit;
 }
 
 void TestRun::PreviousQuestion() {
-    if (current_question_ < 2) return;
-    --current_question_;
-    ShowQuestion(current_question_);
+    if (currentQuestion_ < 2) return;
+    --currentQuestion_;
+    ShowQuestion(currentQuestion_);
     Enable(Control::Next);
-    ShowChosenAnswer(current_question_);
-    if (current_question_ == 1) Disable(Control::Back);
+    ShowChosenAnswer(currentQuestion_);
+    if (currentQuestion_ == 1) Disable(Control::Back);
 }
 
 void TestRun::NextQuestion() {
-    if (current_question_ >= questions_.QuestionCount) return;
-    ++current_question_;
-    ShowQuestion(current_question_);
+    if (currentQuestion_ >= questions_.QuestionCount) return;
+    ++currentQuestion_;
+    ShowQuestion(currentQuestion_);
     Enable(Control::Back);
-    ShowChosenAnswer(current_question_);
-    if (current_question_ == questions_.QuestionCount) Disable(Control::Next);
+    ShowChosenAnswer(currentQuestion_);
+    if (currentQuestion_ == questions_.QuestionCount) Disable(Control::Next);
 }
 
 void TestRun::ChooseAnswer(int answer) {
-    if (answer < 1 || answer > AnswerCount) throw std::out_of_range("answer out of range");
-    if (current_question_ < 1 || current_question_ > MaxQuestions) return;
-    chosen_answer_[current_question_ - 1] = static_cast<std::uint8_t>(answer);
+    if (answer < 1 || answer > kAnswerCount) throw std::out_of_range("answer out of range");
+    if (currentQuestion_ < 1 || currentQuestion_ > kMaxQuestions) return;
+    chosenAnswer_[currentQuestion_ - 1] = static_cast<std::uint8_t>(answer);
     screen_.markedAnswer = answer;
     CheckAllAnswered();
 }
 
 void TestRun::ClockTick() {
-    if (!clock_running_) return;
-    ++elapsed_seconds_;
-    screen_.minutes = ClockField(elapsed_seconds_ / 60);
-    screen_.seconds = ClockField(elapsed_seconds_ % 60);
-    if (elapsed_seconds_ >= time_limit_seconds_) FinishTestRun();
+    if (!clockRunning_) return;
+    ++elapsedSeconds_;
+    screen_.minutes = ClockField(elapsedSeconds_ / 60);
+    screen_.seconds = ClockField(elapsedSeconds_ % 60);
+    if (elapsedSeconds_ >= timeLimitSeconds_) FinishTestRun();
 }
 
 void TestRun::FinishByStudent() {
@@ -98,7 +98,7 @@ void TestRun::FinishByStudent() {
     screen_.answers = {};
 }
 
-void TestRun::SetDurationText(const std::string& text) { duration_text_ = text; }
+void TestRun::SetDurationText(const std::string& text) { durationText_ = text; }
 
 void TestRun::CloseWindow() {
     Enable(Control::TestMenu);
@@ -125,19 +125,19 @@ void TestRun::ShowChosenAnswer(int n) { screen_.markedAnswer = ChosenAnswer(n); 
 
 void TestRun::CheckAllAnswered() {
     for (int n = 1; n <= questions_.QuestionCount; ++n)
-        if (chosen_answer_[n - 1] == 0) return;
+        if (chosenAnswer_[n - 1] == 0) return;
     Enable(Control::Done);
 }
 
 void TestRun::FinishTestRun() {
     std::int32_t score = 0;
     for (int n = 1; n <= questions_.QuestionCount; ++n) {
-        const int chosen = chosen_answer_[n - 1];
+        const int chosen = chosenAnswer_[n - 1];
         if (chosen != 0) score += questions_.question(n).bal[chosen - 1];
     }
     screen_.result = std::to_string(score) + ScoreWord(score);
     screen_.resultShown = true;
-    clock_running_ = false;
+    clockRunning_ = false;
     Disable(Control::AnswerButtons);
     Disable(Control::Back);
     Disable(Control::Next);

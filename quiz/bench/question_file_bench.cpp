@@ -11,9 +11,9 @@ namespace {
 
 quiz::EditorTable FullTable() {
     quiz::EditorTable table;
-    for (int n = 1; n <= quiz::MaxQuestions; ++n) {
+    for (int n = 1; n <= quiz::kMaxQuestions; ++n) {
         quiz::EditorQuestion& q = table.question(n);
-        for (int k = 0; k < quiz::MaxTextLines; ++k)
+        for (int k = 0; k < quiz::kMaxTextLines; ++k)
             q.text[k] = "Вопрос " + std::to_string(n) + ", строка " + std::to_string(k + 1) +
                         ": какой регистр порта LPT1 расположен по адресу 379h?";
         q.otvet = {"регистр данных", "регистр состояния", "регистр управления",
@@ -21,7 +21,7 @@ quiz::EditorTable FullTable() {
         q.bal = {"0", "1", "0", "0"};
         q.picture = "/home/teacher/Курс/картинки/вопрос " + std::to_string(n) + ".png";
     }
-    table.QuestionCount = quiz::MaxQuestions;
+    table.QuestionCount = quiz::kMaxQuestions;
     return table;
 }
 
@@ -33,7 +33,7 @@ std::string BenchFile() {
 
 void SetFileCounters(benchmark::State& state, const std::string& path) {
     const auto bytes = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["file_bytes"] = bytes;
+    state.counters["fileBytes"] = bytes;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -54,7 +54,7 @@ void BM_LoadAndReadTest(benchmark::State& state) {
         benchmark::DoNotOptimize(table.QuestionCount);
     }
     SetFileCounters(state, path);
-    state.counters["table_bytes"] = sizeof(quiz::TestTable);
+    state.counters["tableBytes"] = sizeof(quiz::TestTable);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadAndReadTest)->Unit(benchmark::kMicrosecond);
@@ -67,7 +67,7 @@ void BM_LoadAndReadEditor(benchmark::State& state) {
         benchmark::DoNotOptimize(table.QuestionCount);
     }
     SetFileCounters(state, path);
-    state.counters["table_bytes"] = sizeof(quiz::EditorTable);
+    state.counters["tableBytes"] = sizeof(quiz::EditorTable);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadAndReadEditor)->Unit(benchmark::kMicrosecond);

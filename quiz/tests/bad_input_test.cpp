@@ -153,7 +153,7 @@ TEST_P(MillionLineFile, IsReadOrRefusedWithItsMessage) {
 
 Lines FiftyGroups() {
     Lines lines;
-    for (int n = 0; n < MaxQuestions; ++n) lines.insert(lines.end(), kGroup.begin(), kGroup.end());
+    for (int n = 0; n < kMaxQuestions; ++n) lines.insert(lines.end(), kGroup.begin(), kGroup.end());
     return lines;
 }
 

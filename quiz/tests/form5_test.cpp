@@ -266,9 +266,9 @@ TEST_F(Form5Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
 
 TEST_F(Form5Test, APictureThatCannotBeShownStopsTheStart) {
     form5_.show();
-    const std::string text_file = folder_.Path("картинка.txt");
-    quiz::SaveQuestionLines({"не картинка"}, text_file);
-    Open(WriteQuestions(Group("Вопрос", text_file, {"1", "0", "0", "0"})));
+    const std::string textFile = folder_.Path("картинка.txt");
+    quiz::SaveQuestionLines({"не картинка"}, textFile);
+    Open(WriteQuestions(Group("Вопрос", textFile, {"1", "0", "0", "0"})));
     form5_.BitBtn3->click();
     EXPECT_EQ(dialogs_->texts("error"),
               QStringList{QStringLiteral("Unknown picture file extension (.txt)")})

@@ -137,13 +137,13 @@ TEST_F(LineFile, FailedWriteLeavesTheOldFileWhole) {
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     EXPECT_THROW(SaveQuestionLines(big, path), QuestionFileError);
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(ReadAll(path), "old\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}), 1)
@@ -286,27 +286,27 @@ TEST_F(LineFile, SaveKeepsTheOwnerAndGroup) {
 }
 
 // The refusal that a save of `path` meets from another user, whose groups are `group` and
-// `other_group`; "" when it saves.
-std::string RefusalToAnotherUser(const std::string& path, gid_t group, gid_t other_group) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return "no pipe";
+// `otherGroup`; "" when it saves.
+std::string RefusalToAnotherUser(const std::string& path, gid_t group, gid_t otherGroup) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(pipe_fds[0]);
-        const gid_t groups[] = {other_group};
+        ::close(pipeFds[0]);
+        const gid_t groups[] = {otherGroup};
         const std::string refusal =
             ::setgroups(1, groups) != 0 || ::setgid(group) != 0 || ::setuid(4321) != 0
                 ? "no other user"
                 : Refusal([&] { SaveQuestionLines({"new"}, path); });
-        if (::write(pipe_fds[1], refusal.data(), refusal.size()) < 0) ::_exit(1);
+        if (::write(pipeFds[1], refusal.data(), refusal.size()) < 0) ::_exit(1);
         ::_exit(0);
     }
-    ::close(pipe_fds[1]);
+    ::close(pipeFds[1]);
     std::string refusal;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
         refusal.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipe_fds[0]);
+    ::close(pipeFds[0]);
     ::waitpid(pid, nullptr, 0);
     return refusal;
 }

@@ -81,7 +81,7 @@ TEST(ReadQuestions, OneAndTenTextLinesAndEmptyLinesBetweenGroups) {
 
 TEST(ReadQuestions, FiftyQuestionsFitTheTable) {
     Lines lines;
-    for (int n = 1; n <= MaxQuestions; ++n) {
+    for (int n = 1; n <= kMaxQuestions; ++n) {
         const Lines g = Group("", {"вопрос " + std::to_string(n)});
         lines.insert(lines.end(), g.begin(), g.end());
     }
@@ -109,11 +109,11 @@ TEST(ReadQuestions, FilesWithAnyLineEndReadAlike) {
     for (const std::string end : {"\r\n", "\n", "\r"}) {
         std::string bytes;
         for (const std::string& line : body) bytes += EncodeWindows1251(line) + end;
-        for (const bool final_break : {true, false}) {
+        for (const bool finalBreak : {true, false}) {
             const std::string path = folder.Path("q");
-            WriteBytes(path, final_break ? bytes : bytes.substr(0, bytes.size() - end.size()));
+            WriteBytes(path, finalBreak ? bytes : bytes.substr(0, bytes.size() - end.size()));
             EXPECT_EQ(ReadTestQuestions(LoadQuestionLines(path)), expected)
-                << "line end " << end.size() << " final break " << final_break;
+                << "line end " << end.size() << " final break " << finalBreak;
         }
     }
 }
@@ -211,7 +211,7 @@ TEST(ReadQuestions, RefusesBrokenLayouts) {
 
 TEST(ReadQuestions, RefusesMoreThanFiftyQuestions) {
     Lines lines;
-    for (int n = 1; n <= MaxQuestions + 1; ++n) {
+    for (int n = 1; n <= kMaxQuestions + 1; ++n) {
         const Lines g = Group("", {"вопрос"});
         lines.insert(lines.end(), g.begin(), g.end());
     }

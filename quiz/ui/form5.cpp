@@ -30,7 +30,7 @@
 #include "quiz/ui/window_style.h"
 
 // Outside any namespace, as the resource initialiser must be.
-static void InitQuizResources() { Q_INIT_RESOURCE(quiz_ui); }
+static void initQuizResources() { Q_INIT_RESOURCE(quiz_ui); }
 
 namespace {
 
@@ -61,8 +61,8 @@ QString resultName(const quiz::TestScreen& screen) {
              shell::toQ(screen.seconds));
 }
 
-QImage DefaultPicture(const QSize& size) {
-    InitQuizResources();
+QImage defaultPicture(const QSize& size) {
+    initQuizResources();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/quiz/default_picture.svg"));
@@ -72,7 +72,7 @@ QImage DefaultPicture(const QSize& size) {
 }
 
 // Why a picture file that was read cannot be shown, in the words of the error box.
-std::string PictureError(const std::string& path, const picture::Picture& picture) {
+std::string pictureError(const std::string& path, const picture::Picture& picture) {
     if (picture.failure == picture::PictureFailure::TooLarge ||
         picture.failure == picture::PictureFailure::TooComplex)
         return "Cannot open file \"" + quiz::FullPath(path) + "\". " +
@@ -85,14 +85,14 @@ std::string PictureError(const std::string& path, const picture::Picture& pictur
     return "Cannot open file \"" + quiz::FullPath(path) + "\". Файл повреждён или это не картинка";
 }
 
-QLabel* NewLabel(const QString& text, QWidget* parent, const QRect& geometry) {
+QLabel* newLabel(const QString& text, QWidget* parent, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
     return label;
 }
 
-QPushButton* NewButton(const QString& text, QWidget* parent, const QRect& geometry) {
+QPushButton* newButton(const QString& text, QWidget* parent, const QRect& geometry) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
     button->setGeometry(geometry);
@@ -110,7 +110,7 @@ public:
         const picture::Picture picture = picture::loadPicture(shell::toQ(path));
         if (picture.failure == picture::PictureFailure::Unreadable)
             throw std::runtime_error(shell::fromQ(picture.problem));
-        if (picture.image.isNull()) throw std::runtime_error(PictureError(path, picture));
+        if (picture.image.isNull()) throw std::runtime_error(pictureError(path, picture));
         box_.setImage(picture.image);
     }
 
@@ -121,7 +121,7 @@ private:
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Тестирование"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    quiz::ui::ApplyWindowStyle(*this);
+    quiz::ui::applyWindowStyle(*this);
 
     ClientArea = new QWidget(this);
     ClientArea->setFixedSize(848, 390);
@@ -163,14 +163,14 @@ void TForm5::buildMenu() {
 }
 
 void TForm5::buildQuestionArea() {
-    Label1 = NewLabel(QStringLiteral("Вопрос №"), ClientArea, {10, 8, 74, 17});
-    quiz::ui::Underline(*Label1);
-    Label2 = NewLabel(QStringLiteral("1"), ClientArea, {88, 8, 40, 17});
+    Label1 = newLabel(QStringLiteral("Вопрос №"), ClientArea, {10, 8, 74, 17});
+    quiz::ui::underline(*Label1);
+    Label2 = newLabel(QStringLiteral("1"), ClientArea, {88, 8, 40, 17});
 
     Bevel1 = new QFrame(ClientArea);
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Bevel1->setGeometry(8, 28, 625, 113);
-    Label3 = NewLabel(QString(), Bevel1, {4, 4, 617, 105});
+    Label3 = newLabel(QString(), Bevel1, {4, 4, 617, 105});
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -179,15 +179,15 @@ void TForm5::buildQuestionArea() {
     Panel1->setGeometry(659, 8, 181, 141);
     Image1 = new PictureBox(Panel1);
     Image1->setGeometry(2, 2, 177, 137);
-    Image1->setImage(DefaultPicture(Image1->size()));
+    Image1->setImage(defaultPicture(Image1->size()));
     Image2 = new PictureBox(Panel1);
     Image2->setGeometry(2, 2, 177, 137);
     Image2->hide();
 }
 
 void TForm5::buildAnswerArea() {
-    Label4 = NewLabel(QStringLiteral("Варианты ответов:"), ClientArea, {10, 152, 160, 17});
-    quiz::ui::Underline(*Label4);
+    Label4 = newLabel(QStringLiteral("Варианты ответов:"), ClientArea, {10, 152, 160, 17});
+    quiz::ui::underline(*Label4);
 
     GroupBox1 = new QFrame(ClientArea);
     GroupBox1->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -195,15 +195,15 @@ void TForm5::buildAnswerArea() {
     answerGroup_ = new QButtonGroup(this);
     const QString letters[] = {QStringLiteral("a)"), QStringLiteral("b)"), QStringLiteral("c)"),
                                QStringLiteral("d)")};
-    QLabel* letterLabels[quiz::AnswerCount] = {};
-    for (int k = 0; k < quiz::AnswerCount; ++k) {
+    QLabel* letterLabels[quiz::kAnswerCount] = {};
+    for (int k = 0; k < quiz::kAnswerCount; ++k) {
         const int top = 6 + k * 39;
         radioButtons_[k] = new QRadioButton(GroupBox1);
         radioButtons_[k]->setGeometry(10, top + 9, 20, 20);
         radioButtons_[k]->setAccessibleName(answerName(static_cast<std::size_t>(k), QString()));
         answerGroup_->addButton(radioButtons_[k], k + 1);
-        letterLabels[k] = NewLabel(letters[k], GroupBox1, {34, top + 10, 22, 17});
-        answerLabels_[k] = NewLabel(QString(), GroupBox1, {60, top, 764, 38});
+        letterLabels[k] = newLabel(letters[k], GroupBox1, {34, top + 10, 22, 17});
+        answerLabels_[k] = newLabel(QString(), GroupBox1, {60, top, 764, 38});
         answerLabels_[k]->setWordWrap(true);
         answerLabels_[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -229,31 +229,31 @@ void TForm5::buildBottomBar() {
     Panel2 = new QFrame(ClientArea);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setGeometry(0, 342, 848, 48);
-    BitBtn1 = NewButton(QStringLiteral("< Назад"), Panel2, {8, 10, 95, 28});
+    BitBtn1 = newButton(QStringLiteral("< Назад"), Panel2, {8, 10, 95, 28});
     BitBtn1->setDefault(true);
-    BitBtn2 = NewButton(QStringLiteral("Вперед >"), Panel2, {109, 10, 95, 28});
-    BitBtn3 = NewButton(QStringLiteral("Начать"), Panel2, {210, 10, 95, 28});
-    BitBtn4 = NewButton(QStringLiteral("Готово"), Panel2, {311, 10, 95, 28});
+    BitBtn2 = newButton(QStringLiteral("Вперед >"), Panel2, {109, 10, 95, 28});
+    BitBtn3 = newButton(QStringLiteral("Начать"), Panel2, {210, 10, 95, 28});
+    BitBtn4 = newButton(QStringLiteral("Готово"), Panel2, {311, 10, 95, 28});
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm5::BitBtn4Click);
 
-    Label11 = NewLabel(QStringLiteral("Результат:"), Panel2, {424, 16, 84, 17});
-    Res = NewLabel(QString(), Panel2, {510, 16, 160, 17});
+    Label11 = newLabel(QStringLiteral("Результат:"), Panel2, {424, 16, 84, 17});
+    Res = newLabel(QString(), Panel2, {510, 16, 160, 17});
     for (QLabel* label : {Label11, Res}) {
-        quiz::ui::MakeNavy(*label);
-        quiz::ui::Underline(*label);
+        quiz::ui::makeNavy(*label);
+        quiz::ui::underline(*label);
         label->hide();
     }
     Res->setFocusPolicy(Qt::TabFocus);
 
-    Label12 = NewLabel(QStringLiteral("Время:"), Panel2, {700, 16, 50, 17});
-    minute = NewLabel(QStringLiteral("00"), Panel2, {752, 16, 34, 17});
+    Label12 = newLabel(QStringLiteral("Время:"), Panel2, {700, 16, 50, 17});
+    minute = newLabel(QStringLiteral("00"), Panel2, {752, 16, 34, 17});
     minute->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label13 = NewLabel(QStringLiteral(":"), Panel2, {789, 16, 6, 17});
-    second = NewLabel(QStringLiteral("00"), Panel2, {797, 16, 24, 17});
-    for (QLabel* label : {Label12, minute, Label13, second}) quiz::ui::Underline(*label);
+    Label13 = newLabel(QStringLiteral(":"), Panel2, {789, 16, 6, 17});
+    second = newLabel(QStringLiteral("00"), Panel2, {797, 16, 24, 17});
+    for (QLabel* label : {Label12, minute, Label13, second}) quiz::ui::underline(*label);
 }
 
 void TForm5::setDurationDialog(TForm6* dialog) { durationDialog_ = dialog; }

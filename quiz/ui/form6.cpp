@@ -8,7 +8,7 @@
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Настройки"));
-    quiz::ui::ApplyWindowStyle(*this);
+    quiz::ui::applyWindowStyle(*this);
     setFixedSize(249, 88);
 }
 

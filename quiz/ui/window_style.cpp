@@ -6,7 +6,7 @@
 
 namespace quiz::ui {
 
-void ApplyWindowStyle(QWidget& window) {
+void applyWindowStyle(QWidget& window) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     font.setBold(true);
@@ -21,14 +21,14 @@ void ApplyWindowStyle(QWidget& window) {
     window.setAutoFillBackground(true);
 }
 
-void MakeNavy(QWidget& widget) {
+void makeNavy(QWidget& widget) {
     QPalette palette = widget.palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     widget.setPalette(palette);
 }
 
-void Underline(QWidget& widget) {
+void underline(QWidget& widget) {
     QFont font = widget.font();
     font.setUnderline(true);
     widget.setFont(font);

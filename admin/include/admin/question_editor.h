@@ -22,8 +22,8 @@ inline constexpr char kSavePrompt[] = "Сохранить изменения в 
 // answers and the four points.
 struct QuestionFields {
     std::vector<std::string> lines;
-    std::array<std::string, quiz::AnswerCount> answers;
-    std::array<std::string, quiz::AnswerCount> points;
+    std::array<std::string, quiz::kAnswerCount> answers;
+    std::array<std::string, quiz::kAnswerCount> points;
 
     bool operator==(const QuestionFields&) const = default;
 };

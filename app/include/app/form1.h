@@ -73,7 +73,7 @@ public:
     void setDialogs(const MainWindowDialogs& dialogs) { dialogs_ = dialogs; }
 
     course::Table& courseTable() { return TzDbf1; }
-    Browser* browser() const { return Browser_; }
+    Browser* browser() const { return browser_; }
     QTreeWidget* treeView() const { return TreeView1; }
     QToolBar* toolBar() const { return ToolBar1; }
     QMenuBar* mainMenu() const { return Menu1; }
@@ -88,7 +88,7 @@ public:
     Panel* standPanel() const {
         return findChild<Panel*>();
     }
-    stand::StandPorts& standPorts() { return *Ports; }
+    stand::StandPorts& standPorts() { return *ports_; }
 
     // Fills the contents tree for a section key.
     void TreeviewDownLoad(const std::string& key);
@@ -197,8 +197,8 @@ private:
     QToolBar* ToolBar1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QSplitter* Splitter1 = nullptr;
-    Browser* Browser_ = nullptr;
-    std::unique_ptr<stand::StandPorts> Ports;
+    Browser* browser_ = nullptr;
+    std::unique_ptr<stand::StandPorts> ports_;
     struct StandPanelSlot {
         int node;
         stand::ui::StandPanel* panel;

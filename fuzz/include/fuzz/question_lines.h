@@ -16,12 +16,12 @@ inline quiz::Lines FileLines(const std::uint8_t* data, std::size_t size) {
         quiz::DecodeWindows1251(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
-// What any successful read must give: at most MaxQuestions questions, each with a first text
+// What any successful read must give: at most kMaxQuestions questions, each with a first text
 // line and its text closed up, and nothing in the slots after the last.
 template <typename Table>
 bool WellFormed(const Table& table) {
-    if (table.QuestionCount > quiz::MaxQuestions) return false;
-    for (int n = 1; n <= quiz::MaxQuestions; ++n) {
+    if (table.QuestionCount > quiz::kMaxQuestions) return false;
+    for (int n = 1; n <= quiz::kMaxQuestions; ++n) {
         const auto& q = table.question(n);
         if (n > table.QuestionCount) {
             if (!(q == typename std::decay_t<decltype(q)>{})) return false;

@@ -3,13 +3,13 @@
 // Question files: one test of up to 50 multiple-choice questions, Windows-1251 text on disk,
 // one item per line, each question a group of lines cut into sections by marker lines:
 //
-//   .            PictureMarker
+//   .            kPictureMarker
 //   <picture>    full path of the picture file, or an empty line for none
-//   "            TextMarker
+//   "            kTextMarker
 //   <text>       1 to 10 non-empty lines of question text
-//   /            AnswersMarker
+//   /            kAnswersMarker
 //   <answer> x4  answers a) to d)
-//   :            PointsMarker
+//   :            kPointsMarker
 //   <points> x4  points of answers a) to d), whole numbers
 //
 // Text in memory is UTF-8. A file is read whole or not at all: a file that breaks this layout is
@@ -25,19 +25,19 @@
 namespace quiz {
 
 // The largest question file that is read: far beyond 50 questions of ten lines.
-inline constexpr std::int64_t MaxQuestionFileBytes = 16 * 1024 * 1024;
+inline constexpr std::int64_t kMaxQuestionFileBytes = 16 * 1024 * 1024;
 
-inline constexpr int MaxQuestions = 50;
-inline constexpr int MaxTextLines = 10;
-inline constexpr int AnswerCount = 4;
+inline constexpr int kMaxQuestions = 50;
+inline constexpr int kMaxTextLines = 10;
+inline constexpr int kAnswerCount = 4;
 
-inline constexpr std::string_view PictureMarker = ".";
-inline constexpr std::string_view TextMarker = "\"";
-inline constexpr std::string_view AnswersMarker = "/";
-inline constexpr std::string_view PointsMarker = ":";
+inline constexpr std::string_view kPictureMarker = ".";
+inline constexpr std::string_view kTextMarker = "\"";
+inline constexpr std::string_view kAnswersMarker = "/";
+inline constexpr std::string_view kPointsMarker = ":";
 
 // The letters of answers 1 to 4, as messages name them.
-inline constexpr const char* AnswerLetters[AnswerCount] = {"a)", "b)", "c)", "d)"};
+inline constexpr const char* kAnswerLetters[kAnswerCount] = {"a)", "b)", "c)", "d)"};
 
 // Every failure of reading, writing, loading or saving a question file. The message is the
 // user's: Russian for the layout and the code page, the fixed texts for a file that cannot be
@@ -53,9 +53,9 @@ using Lines = std::vector<std::string>;
 // slot stands for no line.
 template <typename Points>
 struct vopros {
-    std::array<std::string, MaxTextLines> text;
-    std::array<std::string, AnswerCount> otvet;  // a) to d)
-    std::array<Points, AnswerCount> bal{};       // points of a) to d)
+    std::array<std::string, kMaxTextLines> text;
+    std::array<std::string, kAnswerCount> otvet;  // a) to d)
+    std::array<Points, kAnswerCount> bal{};       // points of a) to d)
     std::string picture;                         // empty for none
 
     bool operator==(const vopros&) const = default;
@@ -64,13 +64,13 @@ struct vopros {
 using TestQuestion = vopros<std::uint8_t>;   // points as numbers 0..255 (test window)
 using EditorQuestion = vopros<std::string>;  // points as the lines read or typed (editor)
 
-// MaxQuestions slots numbered 1 to 50; questions 1 to QuestionCount are the file's.
+// kMaxQuestions slots numbered 1 to 50; questions 1 to QuestionCount are the file's.
 template <typename Question>
 struct QuestionTable {
-    std::array<Question, MaxQuestions> Questions{};
+    std::array<Question, kMaxQuestions> Questions{};
     std::uint8_t QuestionCount = 0;
 
-    // Slot n, 1 to MaxQuestions; std::out_of_range otherwise.
+    // Slot n, 1 to kMaxQuestions; std::out_of_range otherwise.
     Question& question(int n) { return Questions.at(Index(n)); }
     const Question& question(int n) const { return Questions.at(Index(n)); }
 
@@ -78,7 +78,7 @@ struct QuestionTable {
 
 private:
     static std::size_t Index(int n) {
-        if (n < 1 || n > MaxQuestions) throw std::out_of_range("question number out of range");
+        if (n < 1 || n > kMaxQuestions) throw std::out_of_range("question number out of range");
         return static_cast<std::size_t>(n - 1);
     }
 };

@@ -13,7 +13,7 @@ namespace quiz {
 //  - "Cannot open file "<full path>". <reason>" when it cannot be opened or read, a folder
 //    included;
 //  - "Файл «<full path>» не является обычным файлом" for a FIFO, a device or a socket;
-//  - "Файл «<full path>» слишком велик для <what>: <n> МБ" when it holds more than `max_bytes`.
-std::string ReadRegularFile(const std::string& path, off_t max_bytes, const std::string& what);
+//  - "Файл «<full path>» слишком велик для <what>: <n> МБ" when it holds more than `maxBytes`.
+std::string ReadRegularFile(const std::string& path, off_t maxBytes, const std::string& what);
 
 }  // namespace quiz

@@ -13,10 +13,10 @@ std::string ClockField(int value);
 
 // The test duration in minutes as typed: blanks around it, a sign, decimals with the locale's
 // separator. Fails with "'<text>' is not a valid floating point value".
-double DurationMinutes(const std::string& text, std::string_view decimal_separator);
+double DurationMinutes(const std::string& text, std::string_view decimalSeparator);
 
-// Where a window of `inner_size` starts when centred over one at `outer_origin` of `outer_size`:
-// outer_origin + outer_size / 2 - inner_size / 2, a half going to the even neighbour.
-int CentredOrigin(int outer_origin, int outer_size, int inner_size);
+// Where a window of `innerSize` starts when centred over one at `outerOrigin` of `outerSize`:
+// outerOrigin + outerSize / 2 - innerSize / 2, a half going to the even neighbour.
+int CentredOrigin(int outerOrigin, int outerSize, int innerSize);
 
 }  // namespace quiz

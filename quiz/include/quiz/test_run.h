@@ -29,7 +29,7 @@ inline constexpr std::size_t kControlCount = 9;
 struct TestScreen {
     std::string questionNumber = "1";
     std::string questionText;  // each text line followed by a line break
-    std::array<std::string, AnswerCount> answers;
+    std::array<std::string, kAnswerCount> answers;
     std::string picture;   // the question's picture; empty shows the default picture
     int markedAnswer = 0;  // radio button marked, 1 to 4; 0 for none
     std::string minutes = "00";
@@ -61,7 +61,7 @@ public:
     std::string LoadQuestionFile(const std::string& path);
     std::string LoadQuestions(const Lines& lines);
     // Refused, changing nothing, when DurationText is not a number.
-    void StartTestRun(std::string_view decimal_separator);
+    void StartTestRun(std::string_view decimalSeparator);
     void PreviousQuestion();
     void NextQuestion();
     void ChooseAnswer(int answer);  // 1 to 4
@@ -78,12 +78,12 @@ public:
 
     const TestScreen& Screen() const { return screen_; }
     const TestTable& Questions() const { return questions_; }
-    int CurrentQuestion() const { return current_question_; }
-    int ChosenAnswer(int n) const { return chosen_answer_.at(static_cast<std::size_t>(n - 1)); }
-    int ElapsedSeconds() const { return elapsed_seconds_; }
-    double TimeLimitSeconds() const { return time_limit_seconds_; }
-    const std::string& DurationText() const { return duration_text_; }
-    bool ClockRunning() const { return clock_running_; }
+    int CurrentQuestion() const { return currentQuestion_; }
+    int ChosenAnswer(int n) const { return chosenAnswer_.at(static_cast<std::size_t>(n - 1)); }
+    int ElapsedSeconds() const { return elapsedSeconds_; }
+    double TimeLimitSeconds() const { return timeLimitSeconds_; }
+    const std::string& DurationText() const { return durationText_; }
+    bool ClockRunning() const { return clockRunning_; }
 
 private:
     void Enable(Control control, bool on = true);
@@ -91,12 +91,12 @@ private:
 
     PictureLoader& pictures_;
     TestTable questions_;
-    std::uint8_t current_question_ = 0;
-    std::array<std::uint8_t, MaxQuestions> chosen_answer_{};
-    std::int32_t elapsed_seconds_ = 0;
-    double time_limit_seconds_ = 0;
-    std::string duration_text_ = "30";
-    bool clock_running_ = false;
+    std::uint8_t currentQuestion_ = 0;
+    std::array<std::uint8_t, kMaxQuestions> chosenAnswer_{};
+    std::int32_t elapsedSeconds_ = 0;
+    double timeLimitSeconds_ = 0;
+    std::string durationText_ = "30";
+    bool clockRunning_ = false;
     TestScreen screen_;
 };
 

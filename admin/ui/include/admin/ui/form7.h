@@ -81,8 +81,8 @@ private:
     QAction* N7 = nullptr;
     QLabel* Label1 = nullptr;
     QuestionBox* Memo1 = nullptr;
-    std::array<QLineEdit*, 4> otvet{};
-    std::array<QLineEdit*, 4> bal{};
+    std::array<QLineEdit*, quiz::kAnswerCount> otvet{};
+    std::array<QLineEdit*, quiz::kAnswerCount> bal{};
     QFrame* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;

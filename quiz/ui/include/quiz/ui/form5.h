@@ -110,6 +110,6 @@ private:
     std::unique_ptr<quiz::TestRun> run_;
     TForm6* durationDialog_ = nullptr;
     QButtonGroup* answerGroup_ = nullptr;
-    std::array<QRadioButton*, quiz::AnswerCount> radioButtons_{};
-    std::array<QLabel*, quiz::AnswerCount> answerLabels_{};
+    std::array<QRadioButton*, quiz::kAnswerCount> radioButtons_{};
+    std::array<QLabel*, quiz::kAnswerCount> answerLabels_{};
 };
