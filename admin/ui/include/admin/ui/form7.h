@@ -42,17 +42,17 @@ private:
     void focusFirstControl();
 
     void FormActivate();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void N2Click();
-    void N3Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
+    void BitBtn1Click();  // "< Назад"
+    void BitBtn2Click();  // "Вперед >"
+    void BitBtn3Click();  // "Сохранить"
+    void BitBtn4Click();  // "Добавить"
+    void BitBtn5Click();  // "Добавить картинку"
+    void N2Click();       // "Создать"
+    void N3Click();       // "Открыть "
+    void N4Click();       // "  Закрыть"
+    void N5Click();       // "Сохранить"
+    void N6Click();       // "  Сохранить как.."
+    void N7Click();       // "  Выход"
 
     // Runs an editor operation and shows the elements' states it leaves.
     void run(const std::function<void()>& operation);
