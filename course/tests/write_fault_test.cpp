@@ -11,14 +11,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "course/sys_error.h"
 #include "course/table.h"
 #include "course/tests/dbf_fixture.h"
+#include "file_replace/file_messages.h"
 #include "file_replace/testing/injected_fault.h"
 
 namespace course {
 namespace {
 
+using file_replace::SystemErrorText;
 using file_replace::testing::InjectedFault;
 using testing::BuildDbf;
 using testing::CourseRawFields;
@@ -324,7 +325,8 @@ TEST_F(FileGoneUnderneath, MoreRecordsWrittenInPlaceAreTakenInBeforeTheWrite) {
 class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
         disk = folder.Path("disk");
         std::filesystem::create_directory(disk);
         if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {

@@ -20,5 +20,6 @@ qt_in_logic.dot course -> Qt6::Core: course — библиотека без Qt, 
 logic_through_qt_library.dot testing_core -> sample_pictures: testing_core — библиотека без Qt, а связана с библиотекой, которая связана с Qt
 shell_links_picture.dot velorna_shell -> picture: picture лежит в слое выше velorna_shell
 upward_between_logic.dot codepage -> course: course лежит в слое выше codepage
+picture_links_quiz.dot picture -> testing_core: picture не должна зависеть от testing_core
 CASES
 exit $failed
