@@ -91,7 +91,11 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string CannotOpenFileMessage(const std::string& path, int error) {
-    return "Cannot open file \"" + FullPath(path) + "\". " + SystemReason(error);
+    return CannotOpenFileMessage(path, SystemReason(error));
+}
+
+std::string CannotOpenFileMessage(const std::string& path, const std::string& reason) {
+    return "Cannot open file \"" + FullPath(path) + "\". " + reason;
 }
 
 std::string CannotCreateFileMessage(const std::string& path, int error) {

@@ -18,8 +18,9 @@ std::string SystemReason(int error);
 // The full path of `path` as the messages show it.
 std::string FullPath(const std::string& path);
 
-// "Cannot open file "<full path>". <reason>"
+// "Cannot open file "<full path>". <reason>", the system's reason or one of the caller's.
 std::string CannotOpenFileMessage(const std::string& path, int error);
+std::string CannotOpenFileMessage(const std::string& path, const std::string& reason);
 
 // "Cannot create file "<full path>". <reason>"
 std::string CannotCreateFileMessage(const std::string& path, int error);
