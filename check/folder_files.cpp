@@ -10,28 +10,17 @@
 #include <iterator>
 #include <system_error>
 
-#include "course/sys_error.h"
+#include "file_replace/file_messages.h"
+#include "file_replace/regular_file.h"
 
 namespace check {
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 FileBytes Refused(const std::string& problem) { return {std::nullopt, problem}; }
 
-std::string Unreadable(int error) { return "файл не читается: " + course::SystemErrorText(error); }
+std::string Unreadable(int error) {
+    return "файл не читается: " + file_replace::SystemErrorText(error);
+}
 
 std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " МБ"; }
 
@@ -57,7 +46,7 @@ private:
              entries.increment(error)) {
             Look(*entries);
         }
-        if (error) Add(at, "папка не читается: " + course::SystemErrorText(error.value()));
+        if (error) Add(at, "папка не читается: " + file_replace::SystemErrorText(error.value()));
     }
 
     void Look(const std::filesystem::directory_entry& entry) {
@@ -118,27 +107,24 @@ bool LiesInside(const std::filesystem::path& folder, const std::filesystem::path
 }
 
 FileBytes ReadBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return Refused(Unreadable(errno));
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return Refused(Unreadable(errno));
-    if (!S_ISREG(status.st_mode)) return Refused("это не обычный файл");
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > maxBytes) {
-        return Refused("файл слишком велик: " + Megabytes(size) +
-                       ", программа открывает не более " + Megabytes(maxBytes));
+    file_replace::FileBytes read = file_replace::ReadRegularFile(path.string(), maxBytes);
+    switch (read.problem) {
+        case file_replace::FileProblem::None:
+            return {std::move(read.bytes), {}};
+        case file_replace::FileProblem::System:
+            return Refused(Unreadable(read.error));
+        case file_replace::FileProblem::Folder:
+        case file_replace::FileProblem::NotRegular:
+            return Refused("это не обычный файл");
+        case file_replace::FileProblem::TooLarge:
+            return Refused("файл слишком велик: " + Megabytes(read.size) +
+                           ", программа открывает не более " + Megabytes(maxBytes));
+        case file_replace::FileProblem::Grew:
+            break;
     }
-    std::string bytes(size, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return Refused(Unreadable(errno));
-        if (count == 0) break;  // cut short since the stat
-        done += static_cast<std::size_t>(count);
-    }
-    bytes.resize(done);
-    return {std::move(bytes), {}};
+    return Refused(
+        "файл слишком велик: он растёт, пока его читают, а программа открывает не более " +
+        Megabytes(maxBytes));
 }
 
 std::vector<std::filesystem::path> ListCourseFiles(const std::filesystem::path& folder,

@@ -6,7 +6,7 @@
 
 #include "check/folder_files.h"
 #include "check/text_scan.h"
-#include "course/sys_error.h"
+#include "file_replace/file_messages.h"
 #include "quiz/question_file.h"
 
 namespace check {
@@ -65,7 +65,7 @@ void CheckQuestionFiles(const std::filesystem::path& folder, Findings& findings)
     // A tests/ of its own is walked with the folder, which names it when it cannot be read.
     if (error && std::filesystem::is_symlink(tests))
         findings.push_back(
-            {"tests", "", "папка не читается: " + course::SystemErrorText(error.value())});
+            {"tests", "", "папка не читается: " + file_replace::SystemErrorText(error.value())});
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) CheckQuestionFile(folder, file, findings);
 }

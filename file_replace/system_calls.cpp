@@ -14,8 +14,9 @@ int LockWithFcntl(int fd, int command, struct flock* lock) { return ::fcntl(fd, 
 }  // namespace
 
 Calls& Active() {
-    static Calls calls{::access,      OpenFile, ::pread, ::pwrite, ::ftruncate, ::fstat,  ::flock,
-                       LockWithFcntl, ::fchmod, ::fsync, ::close,  ::link,      ::linkat, ::rename};
+    static Calls calls{::access, OpenFile, ::pread,       ::pwrite, ::ftruncate,
+                       ::fstat,  ::flock,  LockWithFcntl, ::fchmod, ::fsync,
+                       ::close,  ::link,   ::linkat,      ::rename, ::stat};
     return calls;
 }
 

@@ -3,15 +3,15 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include "file_replace/file_messages.h"
+#include "file_replace/regular_file.h"
 #include "picture/metafile.h"
 #include "shell/qstr.h"
-#include "quiz/question_file.h"
-#include "quiz/regular_file.h"
 
 namespace picture {
 namespace {
 
-constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr std::uint64_t kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxDecodedMegabytes = 64;
 
 QString readerProblem(const QImageReader& reader) {
@@ -37,13 +37,13 @@ Picture failed(PictureFailure failure, const QString& problem) {
 }  // namespace
 
 Picture loadPicture(const QString& path) {
-    QByteArray bytes;
-    try {
-        bytes = QByteArray::fromStdString(
-            quiz::ReadRegularFile(shell::fromQ(path), kMaxFileBytes, "картинки"));
-    } catch (const quiz::QuestionFileError& error) {
-        return failed(PictureFailure::Unreadable, shell::toQ(error.what()));
+    const std::string file = shell::fromQ(path);
+    const file_replace::FileBytes read = file_replace::ReadRegularFile(file, kMaxFileBytes);
+    if (read.problem != file_replace::FileProblem::None) {
+        return failed(PictureFailure::Unreadable,
+                      shell::toQ(file_replace::ReadRefusal(file, read, kMaxFileBytes, "картинки")));
     }
+    QByteArray bytes = QByteArray::fromStdString(read.bytes);
     Picture picture;
     if (isMetafile(bytes)) {
         QString why;

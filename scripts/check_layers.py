@@ -2,7 +2,8 @@
 """Checks the library graph of a CMake build, as written by `cmake --graphviz`.
 
 Fails, naming the edge, when a library without Qt links a Qt target or a library that links Qt,
-or when a library links one above it in the layer order. Libraries of the order that the graph
+when a library links one above it in the layer order, or when it links one it is kept apart
+from. Libraries of the order that the graph
 does not hold are skipped.
 Usage: check_layers.py GRAPH.dot
 """
@@ -27,6 +28,9 @@ WITHOUT_QT = {"codepage", "file_replace", "course", "stand_core", "quiz", "admin
               "app_logic", "search", "file_replace_test_support", "course_test_support",
               "stand_test_support", "quiz_test_support", "check_test_support",
               "search_test_support"}
+# Links the layers would allow but nothing needs: the picture loader opens files through
+# file_replace, not through the question files.
+APART = {"picture": {"quiz"}}
 RANK = {name: rank for rank, layer in enumerate(LAYERS) for name in layer}
 
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]+)"')
@@ -75,6 +79,8 @@ def faults(graph):
                 yield f"{edge}: {library} — библиотека без Qt, а связана с {kind}"
             if library in RANK and target in RANK and RANK[target] > RANK[library]:
                 yield f"{edge}: {target} лежит в слое выше {library}"
+            if target in APART.get(library, ()):
+                yield f"{edge}: {library} не должна зависеть от {target}"
 
 
 def main():

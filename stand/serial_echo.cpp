@@ -6,9 +6,9 @@
 #include <linux/serial.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
+#include "file_replace/file_messages.h"
 #include "stand/uart.h"
 
 namespace stand {
@@ -69,7 +69,7 @@ std::vector<std::string> SerialEcho::Apply(const LineSettings& settings) {
     termios2 wanted{};
     if (const int result = calls_.Ioctl(fd_, TCGETS2, &wanted); result < 0) {
         refused.push_back("Драйвер не дал прочитать настройки линии: " +
-                          std::string(std::strerror(-result)));
+                          file_replace::SystemErrorText(-result));
         return refused;
     }
     const double baud = Baud(settings.divisor);
@@ -90,7 +90,7 @@ std::vector<std::string> SerialEcho::Apply(const LineSettings& settings) {
     wanted.c_iflag |= INPCK | PARMRK;
     if (const int result = calls_.Ioctl(fd_, TCSETS2, &wanted); result < 0) {
         refused.push_back("Драйвер отказал в настройках линии: " +
-                          std::string(std::strerror(-result)));
+                          file_replace::SystemErrorText(-result));
         return refused;
     }
     termios2 got{};
@@ -136,7 +136,8 @@ std::string SerialEcho::Send(std::uint8_t byte, std::int64_t nowNs) {
     if (written != 1) {
         waiting_ = false;
         return "Байт не записан: " +
-               std::string(written < 0 ? std::strerror(static_cast<int>(-written)) : "порт не принял");
+               (written < 0 ? file_replace::SystemErrorText(static_cast<int>(-written))
+                            : "порт не принял");
     }
     deadline_ = nowNs + TimeoutNs(settings_);
     waiting_ = true;
@@ -158,7 +159,8 @@ SerialEcho::Echo SerialEcho::Poll(std::int64_t nowNs) {
     if (count < 0 && count != -EAGAIN && count != -EWOULDBLOCK) {
         waiting_ = false;
         echo.state = Echo::State::kFailed;
-        echo.error = "Чтение из порта не удалось: " + std::string(std::strerror(static_cast<int>(-count)));
+        echo.error = "Чтение из порта не удалось: " +
+                     file_replace::SystemErrorText(static_cast<int>(-count));
         return echo;
     }
     // \377 \377 is the byte 0xFF, \377 \0 c a character c received with an error.

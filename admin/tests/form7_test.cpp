@@ -13,10 +13,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "admin/ui/question_box.h"
+#include "file_replace/test_support/injected_fault.h"
 #include "picture/test_support/metafile_bytes.h"
 #include "quiz/question_file.h"
 #include "quiz/test_support/feeding_fifo.h"
@@ -368,6 +370,36 @@ TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
             QStringLiteral("Файл «/dev/zero» не является обычным файлом.")}));
     EXPECT_FALSE(child<QuestionBox>("Memo1")->isEnabled()) << "no file open";
     EXPECT_TRUE(child<QAction>("N3")->isEnabled());
+}
+
+// Whichever call of a save fails, the box names the file and says why in Russian.
+TEST_F(Form7Test, AFailedSaveSaysWhyInRussian) {
+    const QString file = path(QStringLiteral("вопросы.txt"));
+    quiz::SaveQuestionLines(
+        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+        shell::fromQ(file));
+    dialogs_->files.push_back(file);
+    trigger("N3");
+    ASSERT_TRUE(dialogs_->texts("error").isEmpty());
+    const QString opening = QStringLiteral("Cannot create file \"%1\". ").arg(file);
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int call = 1;; ++call) {
+        const qsizetype before = dialogs_->texts("error").size();
+        bool struck = false;
+        {
+            const file_replace::test_support::InjectedFault fault(call);
+            trigger("N5");
+            struck = fault.Struck();
+        }
+        if (!struck) break;
+        const QStringList errors = dialogs_->texts("error");
+        ASSERT_EQ(errors.size(), before + 1) << "call " << call;
+        ASSERT_TRUE(errors.last().startsWith(opening)) << errors.last().toStdString();
+        const QString reason = errors.last().mid(opening.size());
+        EXPECT_FALSE(reason.contains(latin)) << reason.toStdString();
+    }
+    EXPECT_TRUE(dialogs_->texts("error").contains(opening + QStringLiteral("На диске нет места.")))
+        << dialogs_->texts("error").join(u'\n').toStdString();
 }
 
 TEST_F(Form7Test, AQuestionWhosePictureIsNoFileShowsThePlaceholder) {

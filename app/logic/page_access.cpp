@@ -1,17 +1,14 @@
 #include "app/logic/page_access.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "app/logic/page_file.h"
 #include "codepage/code_pages.h"
+#include "file_replace/regular_file.h"
 
 namespace logic {
 namespace {
@@ -268,23 +265,9 @@ bool PageAccess::opened(const std::string& page) const {
 }
 
 std::optional<std::string> ReadPageText(const std::string& path) {
-    try {
-        const int fd = OpenPageFile(path);
-        std::string text;
-        char buffer[65536];
-        ssize_t got = 0;
-        while (text.size() <= kMaxPageFileBytes) {
-            got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-        if (got < 0 || text.size() > kMaxPageFileBytes) return std::nullopt;
-        return text;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    file_replace::FileBytes read = file_replace::ReadRegularFile(path, kMaxPageFileBytes);
+    if (read.problem != file_replace::FileProblem::None) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 }  // namespace logic

@@ -263,21 +263,20 @@ bool DeclaresCharset(std::string_view start) {
 
 bool PageFileDeclaresCharset(const std::string& path) {
     if (!namedAsHtml(path)) return false;
-    int fd = -1;
+    file_replace::Descriptor file;
     try {
-        fd = OpenPageFile(path);
+        file = OpenPageFile(path);
     } catch (const std::runtime_error&) {
         return false;
     }
     std::string start(kCharsetSniffBytes, '\0');
     std::size_t got = 0;
     while (got < start.size()) {
-        const ssize_t n = ::read(fd, start.data() + got, start.size() - got);
+        const ssize_t n = ::read(file.Get(), start.data() + got, start.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     start.resize(got);
     return DeclaresCharset(start);
 }

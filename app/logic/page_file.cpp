@@ -1,53 +1,38 @@
 #include "app/logic/page_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <stdexcept>
 
-#include "course/sys_error.h"
+#include "file_replace/file_messages.h"
+#include "file_replace/regular_file.h"
 
 namespace logic {
 namespace {
 
-[[noreturn]] void refuse(const std::string& path, const std::string& why) {
-    throw std::runtime_error("Не удалось открыть страницу «" + path + "»: " + why);
-}
-
-void checkStatus(const std::string& path, const struct stat& status) {
-    if (!S_ISREG(status.st_mode)) refuse(path, "файл не является обычным файлом");
-    if (static_cast<std::uint64_t>(status.st_size) > kMaxPageFileBytes) {
-        refuse(path, "файл слишком велик для страницы (" + std::to_string(status.st_size) +
-                         " байт, допускается не более " + std::to_string(kMaxPageFileBytes) + ")");
+std::string Refusal(const file_replace::OpenedFile& opened) {
+    switch (opened.problem) {
+        case file_replace::FileProblem::Folder:
+        case file_replace::FileProblem::NotRegular:
+            return "файл не является обычным файлом";
+        case file_replace::FileProblem::TooLarge:
+        case file_replace::FileProblem::Grew:
+            return "файл слишком велик для страницы (" + std::to_string(opened.size) +
+                   " байт, допускается не более " + std::to_string(kMaxPageFileBytes) + ")";
+        case file_replace::FileProblem::System:
+        case file_replace::FileProblem::None:
+            break;
     }
+    return file_replace::SystemErrorText(opened.error);
 }
 
 }  // namespace
 
-void CheckPageFile(const std::string& path) { ::close(OpenPageFile(path)); }
+void CheckPageFile(const std::string& path) { OpenPageFile(path); }
 
-int OpenPageFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) refuse(path, course::SystemErrorText(errno));
-    checkStatus(path, status);
-    // The file may have been swapped since; the open cannot wait on what it finds now, and the
-    // check is made again on what was opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) refuse(path, course::SystemErrorText(errno));
-    if (::fstat(fd, &status) != 0) {
-        const int statError = errno;
-        ::close(fd);
-        refuse(path, course::SystemErrorText(statError));
-    }
-    try {
-        checkStatus(path, status);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    return fd;
+file_replace::Descriptor OpenPageFile(const std::string& path) {
+    file_replace::OpenedFile opened = file_replace::OpenRegularFile(path, kMaxPageFileBytes);
+    if (opened.problem != file_replace::FileProblem::None)
+        throw std::runtime_error("Не удалось открыть страницу «" + path + "»: " + Refusal(opened));
+    return std::move(opened.file);
 }
 
 }  // namespace logic

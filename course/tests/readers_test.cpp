@@ -421,13 +421,11 @@ TEST_P(NoLocks, AWriteOnceTheLocksFailIsRefusedAndChangesNothing) {
     teacher.Edit();
     teacher.SetField("teory", "edited");
     const std::string before = ReadAll(path);
-    const std::string refused =
-        "Изменение таблицы «" + path +
-        "» не записано: папка с ней не поддерживает блокировки файлов (" +
-        (GetParam() == ENOLCK ? std::string("система не может заблокировать файл")
-                              : "системная ошибка " + std::to_string(GetParam()) + " (" +
-                                    std::strerror(GetParam()) + ")") +
-        "), а без блокировок записать его безопасно нельзя";
+    const std::string refused = "Изменение таблицы «" + path +
+                                "» не записано: папка с ней не поддерживает блокировки файлов (" +
+                                (GetParam() == ENOLCK ? "система не может заблокировать файл"
+                                                      : "операция не поддерживается") +
+                                "), а без блокировок записать его безопасно нельзя";
     CallLog log;
     log.failLocks = GetParam();
     const std::vector<std::pair<const char*, std::function<void()>>> writes = {

@@ -11,16 +11,17 @@
 #include <filesystem>
 #include <functional>
 
-#include "course/sys_error.h"
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
 #include "course/test_support/thrown.h"
+#include "file_replace/file_messages.h"
 #include "file_replace/test_support/injected_fault.h"
 #include "file_replace/test_support/scratch_folder.h"
 
 namespace course {
 namespace {
 
+using file_replace::SystemErrorText;
 using file_replace::test_support::InjectedFault;
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
@@ -318,7 +319,8 @@ TEST_F(FileGoneUnderneath, MoreRecordsWrittenInPlaceAreTakenInBeforeTheWrite) {
 class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
         disk = folder.Path("disk");
         std::filesystem::create_directory(disk);
         if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "course/sys_error.h"
 #include "course/table.h"
+#include "file_replace/file_messages.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Generate(const std::string& source, const std::string& target) {
     std::ifstream in(source);
     if (!in) {
         throw std::runtime_error("не удалось открыть «" + source +
-                                 "»: " + course::SystemErrorText(errno));
+                                 "»: " + file_replace::SystemErrorText(errno));
     }
     course::Table table;
     table.Open(target);
@@ -83,7 +83,7 @@ void Generate(const std::string& source, const std::string& target) {
     }
     if (in.bad()) {
         throw std::runtime_error("не удалось прочитать «" + source +
-                                 "»: " + course::SystemErrorText(errno));
+                                 "»: " + file_replace::SystemErrorText(errno));
     }
     if (columns.empty()) throw SourceError(source, 1, "нет строки с именами полей");
 }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     ::unlink(part.c_str());
     if (!linked) {
         std::cerr << "velorna_tablegen: не удалось записать «" << target
-                  << "»: " << course::SystemErrorText(error) << "\n";
+                  << "»: " << file_replace::SystemErrorText(error) << "\n";
         return 1;
     }
     return 0;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 
 #include "file_replace/test_support/injected_fault.h"
 #include "file_replace/test_support/scratch_folder.h"
@@ -31,6 +33,13 @@ const Lines kNewLines = {
 const std::string kNewBytes =
     ".\r\n\r\n\"\r\n\xD1\xEA\xEE\xEB\xFC\xEA\xEE \xE1\xE8\xF2 \xE2 \xE1\xE0\xE9\xF2\xE5?\r\n"
     "/\r\n4\r\n8\r\n16\r\n32\r\n:\r\n0\r\n1\r\n0\r\n0\r\n";
+
+// The errors the fault helper injects, as the user reads them.
+const std::map<int, std::string> kReasons = {{EACCES, "Нет доступа"},
+                                             {EPERM, "Операция запрещена"},
+                                             {EIO, "Ошибка ввода-вывода"},
+                                             {ENOSPC, "На диске нет места"},
+                                             {EROFS, "Диск доступен только для чтения"}};
 
 struct SaveCase {
     const char* name;
@@ -69,7 +78,7 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheNewOneWhole) {
         ASSERT_TRUE(fault.Struck());
         SCOPED_TRACE("call " + std::to_string(failAt) + " (" + fault.StruckCall() + ") failed");
         EXPECT_EQ(message,
-                  "Cannot create file \"" + FullPath(path) + "\". " + SystemReason(fault.Error()));
+                  "Cannot create file \"" + FullPath(path) + "\". " + kReasons.at(fault.Error()));
         if (GetParam().oldFileThere) {
             EXPECT_EQ(ReadAll(path), oldBytes);
             EXPECT_EQ(FolderEntries(folder.Root()), std::vector<std::string>{"вопросы.txt"})

@@ -75,14 +75,14 @@ QImage defaultPicture(const QSize& size) {
 std::string pictureError(const std::string& path, const picture::Picture& picture) {
     if (picture.failure == picture::PictureFailure::TooLarge ||
         picture.failure == picture::PictureFailure::TooComplex)
-        return "Cannot open file \"" + quiz::FullPath(path) + "\". " +
-               shell::fromQ(picture.problem.left(1).toUpper() + picture.problem.mid(1));
+        return quiz::CannotOpenFileMessage(
+            path, shell::fromQ(picture.problem.left(1).toUpper() + picture.problem.mid(1)));
     const QString suffix = QFileInfo(shell::toQ(path)).suffix();
     const QByteArray format = suffix.toLower().toLatin1();
     if (format != "wmf" && format != "emf" &&
         !QImageReader::supportedImageFormats().contains(format))
         return "Unknown picture file extension (." + shell::fromQ(suffix) + ")";
-    return "Cannot open file \"" + quiz::FullPath(path) + "\". Файл повреждён или это не картинка";
+    return quiz::CannotOpenFileMessage(path, "Файл повреждён или это не картинка");
 }
 
 QLabel* newLabel(const QString& text, QWidget* parent, const QRect& geometry) {

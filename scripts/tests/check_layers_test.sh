@@ -21,5 +21,6 @@ logic_through_qt_library.dot quiz -> sample_pictures: quiz — библиоте�
 shell_links_picture.dot velorna_shell -> picture: picture лежит в слое выше velorna_shell
 upward_between_logic.dot codepage -> course: course лежит в слое выше codepage
 test_support_upward.dot course_test_support -> check: check лежит в слое выше course_test_support
+picture_links_quiz.dot picture -> quiz: picture не должна зависеть от quiz
 CASES
 exit $failed

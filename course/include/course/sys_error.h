@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
+#include "file_replace/file_messages.h"
 
 namespace course {
 
-// A short Russian description of an errno value, for messages shown to the user.
-std::string SystemErrorText(int errorNumber);
+// The table's error texts come from the one table of system errors.
+using file_replace::SystemErrorText;
 
 }  // namespace course

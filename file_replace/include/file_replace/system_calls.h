@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-// The system calls by which the program reads, locks, writes and replaces its files (the course
-// table and the question files), gathered in one place so that tests can count them or make any
-// one of them fail.
+// The system calls by which the program opens, reads, locks, writes and replaces its files (the
+// course table, the question files and the files a user names), gathered in one place so that tests
+// can count them or make any one of them fail.
 namespace file_replace::sys {
 
 struct Calls {
@@ -27,6 +27,8 @@ struct Calls {
     int (*link)(const char* from, const char* to);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
+    // stat(2), which follows symbolic links.
+    int (*stat)(const char* path, struct stat* info);
 };
 
 // The calls in use: the system's own unless a test has put others in.

@@ -2,19 +2,15 @@
 
 #include <string>
 
+#include "file_replace/file_messages.h"
+
 namespace quiz {
 
-// The system's reason for a failed file operation, in Russian.
-std::string SystemReason(int error);
-
-// The full path of `path` as the messages show it.
-std::string FullPath(const std::string& path);
-
-// "Cannot open file "<full path>". <reason>"
-std::string CannotOpenFileMessage(const std::string& path, int error);
-
-// "Cannot create file "<full path>". <reason>"
-std::string CannotCreateFileMessage(const std::string& path, int error);
+// The file messages and the system's reasons of the question files; see file_replace.
+using file_replace::CannotCreateFileMessage;
+using file_replace::CannotOpenFileMessage;
+using file_replace::FullPath;
+using file_replace::SystemReason;
 
 // `text` in «», cut after 40 characters; "пустая строка" for an empty text.
 std::string Quoted(const std::string& text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "course/page_file_limit.h"
+#include "file_replace/descriptor.h"
 
 namespace logic {
 
@@ -15,8 +16,8 @@ inline constexpr std::uint64_t kMaxPageFileBytes = course::kMaxPageFileBytes;
 // Nothing that could block is opened: a FIFO or device is refused on its status alone.
 void CheckPageFile(const std::string& path);
 
-// Opens the file for reading after the checks of CheckPageFile, made again on what was opened;
-// the caller closes the descriptor. Refusals throw as CheckPageFile does.
-int OpenPageFile(const std::string& path);
+// Opens the file for reading after the checks of CheckPageFile, made again on what was opened.
+// Refusals throw as CheckPageFile does.
+file_replace::Descriptor OpenPageFile(const std::string& path);
 
 }  // namespace logic
