@@ -8,14 +8,14 @@
 #include "quiz/question_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const quiz::Lines lines = fuzzing::FileLines(data, size);
+    const quiz::Lines lines = fuzz::FileLines(data, size);
     quiz::EditorTable table;
     try {
         table = quiz::ReadEditorQuestions(lines);
     } catch (const quiz::QuestionFileError&) {
         return 0;
     }
-    FUZZ_CHECK(fuzzing::WellFormed(table));
+    FUZZ_CHECK(fuzz::WellFormed(table));
     // What was read is what a file can hold, so writing it must succeed and read back the same.
     const quiz::Lines written = quiz::WriteQuestionLines(table);
     FUZZ_CHECK(quiz::ReadEditorQuestions(written) == table);

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (const char* given = std::getenv("METAFILE_FUZZ_SIDE")) {
         side = std::atoi(given);
         if (side < 1 || side > 2048)
-            fuzzing::Report("METAFILE_FUZZ_SIDE in 1..2048", __FILE__, __LINE__);
+            fuzz::Report("METAFILE_FUZZ_SIDE in 1..2048", __FILE__, __LINE__);
     }
     return 0;
 }

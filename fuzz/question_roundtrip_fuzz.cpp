@@ -78,7 +78,7 @@ bool SomeQuestionRefused(const quiz::EditorTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzzing::ScratchFile file("questions.txt");
+    static const fuzz::ScratchFile file("questions.txt");
     FuzzedDataProvider input(data, size);
     const quiz::EditorTable table = MakeTable(input);
     quiz::Lines lines;

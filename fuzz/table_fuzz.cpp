@@ -123,7 +123,7 @@ void EditAppendMarkPack(Table& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzzing::ScratchFile file("table.dbf");
+    static const fuzz::ScratchFile file("table.dbf");
     file.Write(data, size);
     Table table;
     try {

@@ -8,14 +8,14 @@
 #include "quiz/question_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const quiz::Lines lines = fuzzing::FileLines(data, size);
+    const quiz::Lines lines = fuzz::FileLines(data, size);
     quiz::TestTable table;
     try {
         table = quiz::ReadTestQuestions(lines);
     } catch (const quiz::QuestionFileError&) {
         return 0;
     }
-    FUZZ_CHECK(fuzzing::WellFormed(table));
+    FUZZ_CHECK(fuzz::WellFormed(table));
     // The editor accepts whatever the test window accepts.
     const quiz::EditorTable editor = quiz::ReadEditorQuestions(lines);
     FUZZ_CHECK(editor.QuestionCount == table.QuestionCount);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "course/test_support/dbf_fixture.h"
+#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
 
 namespace admin {
@@ -15,6 +16,7 @@ namespace {
 using course::test_support::HeaderCount;
 using course::test_support::HeaderLength;
 using course::test_support::RecordLength;
+using course::test_support::ThrownMessage;
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
 
@@ -243,14 +245,9 @@ TEST_F(TopicEditorTest, PackIsRefusedWhileAnotherCopyHoldsTheFile) {
     otherCopy.Open(path_);
     const std::string before = ReadAll(path_);
 
-    try {
-        editor_.Pack();
-        FAIL() << "packed while another copy had the table open";
-    } catch (const course::TableError& error) {
-        EXPECT_NE(std::string(error.what()).find("открыта в другой запущенной копии программы"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string message = ThrownMessage<course::TableError>([&] { editor_.Pack(); });
+    EXPECT_NE(message.find("открыта в другой запущенной копии программы"), std::string::npos)
+        << message;
     EXPECT_EQ(ReadAll(path_), before);
     EXPECT_EQ(editor_.RowCount(), 4);
     EXPECT_TRUE(editor_.Marked(1));
@@ -357,12 +354,8 @@ TEST(TopicEditorReadOnly, RefusesEveryChangeSayingWhy) {
         {"SetMark", [&] { editor.SetMark(false); }},
         {"Pack", [&] { editor.Pack(); }}};
     for (const auto& [name, change] : changes) {
-        try {
-            change();
-            ADD_FAILURE() << name << " changed a read-only table";
-        } catch (const course::TableError& error) {
-            EXPECT_EQ(std::string(error.what()), editor.ReadOnlyMessage()) << name;
-        }
+        EXPECT_EQ(ThrownMessage<course::TableError>([&] { change(); }), editor.ReadOnlyMessage())
+            << name;
         EXPECT_FALSE(editor.Editing()) << name;
     }
     EXPECT_EQ(editor.RowCount(), 1);

@@ -5,7 +5,7 @@
 namespace logic {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
@@ -13,7 +13,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The escapes of a desktop entry's string values: \s \n \t \r \\.
-std::string unescapedValue(std::string_view value) {
+std::string UnescapedValue(std::string_view value) {
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] != '\\' || i + 1 == value.size()) {
@@ -45,11 +45,11 @@ std::string unescapedValue(std::string_view value) {
 }
 
 // The Exec value of group `[group]`, nullopt when the group or its Exec key is missing.
-std::optional<std::string> execOf(std::string_view entry, std::string_view group) {
+std::optional<std::string> ExecOf(std::string_view entry, std::string_view group) {
     bool inGroup = false;
     while (!entry.empty()) {
         const std::size_t end = entry.find('\n');
-        const std::string_view line = trimmed(entry.substr(0, end));
+        const std::string_view line = Trimmed(entry.substr(0, end));
         entry.remove_prefix(end == std::string_view::npos ? entry.size() : end + 1);
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
@@ -59,17 +59,17 @@ std::optional<std::string> execOf(std::string_view entry, std::string_view group
         }
         if (!inGroup) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)) != "Exec") continue;
-        return unescapedValue(trimmed(line.substr(equals + 1)));
+        if (equals == std::string_view::npos || Trimmed(line.substr(0, equals)) != "Exec") continue;
+        return UnescapedValue(Trimmed(line.substr(equals + 1)));
     }
     return std::nullopt;
 }
 
-bool isAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
+bool IsAddressCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
 
 // Expands the field codes of one argument; sets `usedAddress` when the address went in.
 // Codes that stand for data of the entry itself (%i, %c, %k) and the deprecated ones go away.
-std::string expandedArgument(const std::string& argument, std::string_view url, bool& usedAddress) {
+std::string ExpandedArgument(const std::string& argument, std::string_view url, bool& usedAddress) {
     std::string out;
     for (std::size_t i = 0; i < argument.size(); ++i) {
         if (argument[i] != '%' || i + 1 == argument.size()) {
@@ -79,7 +79,7 @@ std::string expandedArgument(const std::string& argument, std::string_view url, 
         const char code = argument[++i];
         if (code == '%') {
             out += '%';
-        } else if (isAddressCode(code) && !usedAddress) {
+        } else if (IsAddressCode(code) && !usedAddress) {
             out += url;
             usedAddress = true;
         }
@@ -122,14 +122,14 @@ std::vector<std::string> SplitExecLine(std::string_view exec) {
 }
 
 std::vector<std::string> NewWindowCommand(std::string_view desktopEntry, std::string_view url) {
-    std::optional<std::string> exec = execOf(desktopEntry, "Desktop Action new-window");
-    if (!exec) exec = execOf(desktopEntry, "Desktop Entry");
+    std::optional<std::string> exec = ExecOf(desktopEntry, "Desktop Action new-window");
+    if (!exec) exec = ExecOf(desktopEntry, "Desktop Entry");
     if (!exec) return {};
     std::vector<std::string> command;
     bool usedAddress = false;
     for (const std::string& argument : SplitExecLine(*exec)) {
         const bool isFieldCode = argument.size() == 2 && argument[0] == '%' && argument[1] != '%';
-        std::string expanded = expandedArgument(argument, url, usedAddress);
+        std::string expanded = ExpandedArgument(argument, url, usedAddress);
         if (isFieldCode && expanded.empty()) continue;
         command.push_back(std::move(expanded));
     }

@@ -15,7 +15,7 @@ namespace {
 
 enum class Kind { Web, Network, File, Internal };
 
-std::string schemeOf(std::string_view url) {
+std::string SchemeOf(std::string_view url) {
     const auto colon = url.find(':');
     if (colon == std::string_view::npos) return {};
     std::string scheme(url.substr(0, colon));
@@ -24,8 +24,8 @@ std::string schemeOf(std::string_view url) {
     return scheme;
 }
 
-Kind kindOf(std::string_view url) {
-    const std::string scheme = schemeOf(url);
+Kind KindOf(std::string_view url) {
+    const std::string scheme = SchemeOf(url);
     if (scheme == "http" || scheme == "https") return Kind::Web;
     if (scheme == "file") return Kind::File;
     // Schemes that reach the network; the rest (data, blob, the engine's own viewers) do not.
@@ -34,7 +34,7 @@ Kind kindOf(std::string_view url) {
     return Kind::Internal;
 }
 
-int hexValue(char c) {
+int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -42,7 +42,7 @@ int hexValue(char c) {
 }
 
 // Percent escapes decoded; none for a broken escape.
-std::optional<std::string> decoded(std::string_view text) {
+std::optional<std::string> Decoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
@@ -50,8 +50,8 @@ std::optional<std::string> decoded(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = HexValue(text[i + 1]);
+        const int low = HexValue(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
@@ -61,9 +61,9 @@ std::optional<std::string> decoded(std::string_view text) {
 
 // The local path of a file address, decoded; none for a file on another host, a broken escape,
 // a NUL or a step out of a folder.
-std::optional<std::string> localPath(std::string_view url) {
+std::optional<std::string> LocalPath(std::string_view url) {
     constexpr std::string_view prefix = "file://";
-    if (url.size() < prefix.size() || schemeOf(url) != "file" ||
+    if (url.size() < prefix.size() || SchemeOf(url) != "file" ||
         url.substr(4, 3) != prefix.substr(4))
         return std::nullopt;
     std::string_view rest = url.substr(prefix.size());
@@ -72,7 +72,7 @@ std::optional<std::string> localPath(std::string_view url) {
     const std::string_view host = rest.substr(0, slash);
     if (!host.empty() && host != "localhost") return std::nullopt;
     rest = rest.substr(slash);
-    std::optional<std::string> path = decoded(rest.substr(0, rest.find_first_of("?#")));
+    std::optional<std::string> path = Decoded(rest.substr(0, rest.find_first_of("?#")));
     if (!path || path->find('\0') != std::string::npos) return std::nullopt;
     // The engine hands over normalised addresses; one that still steps about is refused.
     for (std::size_t start = 0; start <= path->size();) {
@@ -85,11 +85,11 @@ std::optional<std::string> localPath(std::string_view url) {
     return path;
 }
 
-bool inside(const std::string& path, const std::string& folder) {
+bool Inside(const std::string& path, const std::string& folder) {
     return !folder.empty() && folder.back() == '/' && path.starts_with(folder);
 }
 
-bool hasDotPart(std::string_view relative) {
+bool HasDotPart(std::string_view relative) {
     for (std::size_t start = 0; start < relative.size();) {
         if (relative[start] == '.') return true;
         const std::size_t end = relative.find('/', start);
@@ -100,23 +100,23 @@ bool hasDotPart(std::string_view relative) {
 }
 
 // Whether a page whose files come from `folder` may reach the file at `path`.
-bool mayReach(const std::string& path, const std::string& folder, const PageFolders& folders) {
-    if (!inside(path, folder)) return false;
-    return folder == folders.course || !hasDotPart(std::string_view(path).substr(folder.size()));
+bool MayReach(const std::string& path, const std::string& folder, const PageFolders& folders) {
+    if (!Inside(path, folder)) return false;
+    return folder == folders.course || !HasDotPart(std::string_view(path).substr(folder.size()));
 }
 
-bool mayLeadTo(const std::string& path, const PageFolders& folders) {
-    return mayReach(path, folders.course, folders) ||
+bool MayLeadTo(const std::string& path, const PageFolders& folders) {
+    return MayReach(path, folders.course, folders) ||
            std::any_of(folders.opened.begin(), folders.opened.end(),
-                       [&](const std::string& folder) { return mayReach(path, folder, folders); });
+                       [&](const std::string& folder) { return MayReach(path, folder, folders); });
 }
 
 // The folder a local top page loads its files from.
-std::string rootOf(const std::string& page, const PageFolders& folders) {
-    if (inside(page, folders.course)) return folders.course;
+std::string RootOf(const std::string& page, const PageFolders& folders) {
+    if (Inside(page, folders.course)) return folders.course;
     std::string root;
     for (const std::string& folder : folders.opened) {
-        if (inside(page, folder) && folder.size() > root.size()) root = folder;
+        if (Inside(page, folder) && folder.size() > root.size()) root = folder;
     }
     return root.empty() ? folders.course : root;
 }
@@ -125,26 +125,26 @@ std::string rootOf(const std::string& page, const PageFolders& folders) {
 
 bool MayLoad(const std::string& url, const std::string& firstParty, PageLoad load,
              const PageFolders& folders) {
-    const Kind target = kindOf(url);
+    const Kind target = KindOf(url);
     if (load == PageLoad::Requested || load == PageLoad::Revisited || target == Kind::Internal)
         return true;
     if (load == PageLoad::Followed) {
         if (target == Kind::Web) return true;
         if (target != Kind::File) return false;
-        const std::optional<std::string> path = localPath(url);
-        return path && mayLeadTo(*path, folders);
+        const std::optional<std::string> path = LocalPath(url);
+        return path && MayLeadTo(*path, folders);
     }
-    const Kind page = kindOf(firstParty);
+    const Kind page = KindOf(firstParty);
     if (page == Kind::Web) return true;
     if (page != Kind::File || target != Kind::File) return false;
-    const std::optional<std::string> top = localPath(firstParty);
-    const std::optional<std::string> path = localPath(url);
-    return top && path && mayReach(*path, rootOf(*top, folders), folders);
+    const std::optional<std::string> top = LocalPath(firstParty);
+    const std::optional<std::string> path = LocalPath(url);
+    return top && path && MayReach(*path, RootOf(*top, folders), folders);
 }
 
 namespace {
 
-bool containsSpelling(const std::string& text, std::vector<std::string> spellings) {
+bool ContainsSpelling(const std::string& text, std::vector<std::string> spellings) {
     for (std::size_t i = 0, written = spellings.size(); i < written; ++i) {
         std::string escaped;
         for (const char c : spellings[i])
@@ -156,7 +156,7 @@ bool containsSpelling(const std::string& text, std::vector<std::string> spelling
     });
 }
 
-std::string percentEscaped(std::string_view text) {
+std::string PercentEscaped(std::string_view text) {
     static constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string out;
     for (const char c : text) {
@@ -177,10 +177,10 @@ std::string percentEscaped(std::string_view text) {
 
 bool PageNamesFile(const std::string& text, const std::string& relative) {
     if (relative.empty()) return false;
-    std::vector<std::string> spellings{relative, percentEscaped(relative)};
+    std::vector<std::string> spellings{relative, PercentEscaped(relative)};
     if (!codepage::FindUnencodable(codepage::Id::Windows1251, relative))
         spellings.push_back(codepage::Encode(codepage::Id::Windows1251, relative));
-    return containsSpelling(text, spellings);
+    return ContainsSpelling(text, spellings);
 }
 
 bool PageNamesAddress(const std::string& text, const std::string& url) {
@@ -199,8 +199,8 @@ bool PageNamesAddress(const std::string& text, const std::string& url) {
     const std::string rest = hostEnd == std::string::npos ? "" : address.substr(hostEnd);
     if (rest.empty() || rest == "/") return true;
     std::vector<std::string> spellings{rest};
-    if (std::optional<std::string> plain = decoded(rest)) spellings.push_back(*plain);
-    return containsSpelling(page, spellings);
+    if (std::optional<std::string> plain = Decoded(rest)) spellings.push_back(*plain);
+    return ContainsSpelling(page, spellings);
 }
 
 PageAccess::PageAccess(PageReader readPage) : readPage_(std::move(readPage)) {}
@@ -225,11 +225,11 @@ bool PageAccess::Decide(const PageRequest& request) {
 }
 
 bool PageAccess::leadMaySend(const PageRequest& request) const {
-    if (request.load != PageLoad::Followed || kindOf(request.url) != Kind::Web ||
-        kindOf(top_) != Kind::File)
+    if (request.load != PageLoad::Followed || KindOf(request.url) != Kind::Web ||
+        KindOf(top_) != Kind::File)
         return true;
     if (request.sendsData) return false;
-    const std::optional<std::string> page = localPath(top_);
+    const std::optional<std::string> page = LocalPath(top_);
     if (!page || !opened(*page)) return true;
     const std::optional<std::string>& text = pageText(*page);
     return text && PageNamesAddress(*text, request.url);
@@ -237,15 +237,15 @@ bool PageAccess::leadMaySend(const PageRequest& request) const {
 
 bool PageAccess::readNamed(const PageRequest& request) const {
     if (request.load != PageLoad::Frame && request.load != PageLoad::Read) return true;
-    const std::optional<std::string> page = localPath(request.firstParty);
-    const std::optional<std::string> path = localPath(request.url);
+    const std::optional<std::string> page = LocalPath(request.firstParty);
+    const std::optional<std::string> path = LocalPath(request.url);
     if (!page || !path || !opened(*page) || *path == *page) return true;
     const std::optional<std::string>& text = pageText(*page);
     if (!text) return false;
     // By its path from the page's own folder, or from the opened folder for a page deeper in it.
     for (const std::string& folder :
-         {page->substr(0, page->rfind('/') + 1), rootOf(*page, folders_)}) {
-        if (inside(*path, folder) && PageNamesFile(*text, path->substr(folder.size()))) return true;
+         {page->substr(0, page->rfind('/') + 1), RootOf(*page, folders_)}) {
+        if (Inside(*path, folder) && PageNamesFile(*text, path->substr(folder.size()))) return true;
     }
     return false;
 }
@@ -259,9 +259,9 @@ const std::optional<std::string>& PageAccess::pageText(const std::string& path) 
 }
 
 bool PageAccess::opened(const std::string& page) const {
-    return !inside(page, folders_.course) &&
+    return !Inside(page, folders_.course) &&
            std::any_of(folders_.opened.begin(), folders_.opened.end(),
-                       [&page](const std::string& folder) { return inside(page, folder); });
+                       [&page](const std::string& folder) { return Inside(page, folder); });
 }
 
 std::optional<std::string> ReadPageText(const std::string& path) {

@@ -19,23 +19,23 @@ constexpr std::size_t kAlwaysScanned = 1024;
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string lowered(std::string_view text) {
+std::string Lowered(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), lower);
+    std::transform(result.begin(), result.end(), result.begin(), Lower);
     return result;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
-bool knownEncoding(std::string_view label) {
+bool KnownEncoding(std::string_view label) {
     // Labels of the encoding standard for the encodings such pages use.
     static constexpr std::array<std::string_view, 40> kLabels{"utf-8",
                                                               "utf8",
@@ -77,13 +77,13 @@ bool knownEncoding(std::string_view label) {
                                                               "utf-16le",
                                                               "utf-16be",
                                                               "unicode"};
-    const std::string name = lowered(trimmed(label));
+    const std::string name = Lowered(Trimmed(label));
     return std::find(kLabels.begin(), kLabels.end(), name) != kLabels.end();
 }
 
 // The charset named in a content attribute ("text/html; charset=windows-1251"), or empty.
-std::string charsetOfContent(std::string_view value) {
-    const std::string text = lowered(value);
+std::string CharsetOfContent(std::string_view value) {
+    const std::string text = Lowered(value);
     std::size_t pos = 0;
     while ((pos = text.find("charset", pos)) != std::string::npos) {
         pos += 7;
@@ -106,30 +106,30 @@ std::string charsetOfContent(std::string_view value) {
     return {};
 }
 
-bool metaDeclares(const Attributes& attributes) {
+bool MetaDeclares(const Attributes& attributes) {
     bool pragma = false;
     bool fromCharset = false;
     std::string charset;
     for (const auto& [name, value] : attributes) {
         if (name == "http-equiv") {
-            if (lowered(value) == "content-type") pragma = true;
+            if (Lowered(value) == "content-type") pragma = true;
         } else if (charset.empty() && name == "charset") {
             charset = value;
             fromCharset = true;
         } else if (charset.empty() && name == "content") {
-            charset = charsetOfContent(value);
+            charset = CharsetOfContent(value);
         }
     }
-    return (fromCharset || pragma) && knownEncoding(charset);
+    return (fromCharset || pragma) && KnownEncoding(charset);
 }
 
-bool insideHead(const std::string& tag) {
+bool InsideHead(const std::string& tag) {
     static constexpr std::array<std::string_view, 10> kHeadTags{
         "html", "head", "meta", "link", "style", "script", "noscript", "title", "base", "object"};
     return std::find(kHeadTags.begin(), kHeadTags.end(), tag) != kHeadTags.end();
 }
 
-bool textOnly(const std::string& tag) {
+bool TextOnly(const std::string& tag) {
     static constexpr std::array<std::string_view, 9> kTextTags{
         "script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes", "noscript"};
     return std::find(kTextTags.begin(), kTextTags.end(), tag) != kTextTags.end();
@@ -139,30 +139,30 @@ class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
-    bool declares() {
+    bool Declares() {
         bool inHead = true;
         while (true) {
             pos_ = text_.find('<', pos_);
             if (pos_ == std::string_view::npos || (!inHead && pos_ >= kAlwaysScanned)) return false;
             const std::string_view rest = text_.substr(pos_);
             if (rest.starts_with("<!--")) {
-                if (!skipPast("-->", pos_ + 2)) return false;
+                if (!SkipPast("-->", pos_ + 2)) return false;
             } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
-                if (!skipPast(">", pos_ + 2)) return false;
-            } else if (rest.size() > 2 && rest[1] == '/' && isAlpha(rest[2])) {
+                if (!SkipPast(">", pos_ + 2)) return false;
+            } else if (rest.size() > 2 && rest[1] == '/' && IsAlpha(rest[2])) {
                 pos_ += 2;
-                if (!readTag()) return false;
-                if (tag_ != "html" && tag_ != "head" && insideHead(tag_)) continue;
+                if (!ReadTag()) return false;
+                if (tag_ != "html" && tag_ != "head" && InsideHead(tag_)) continue;
                 inHead = false;
             } else if (rest.starts_with("</")) {
-                if (!skipPast(">", pos_ + 2)) return false;
-            } else if (rest.size() > 1 && isAlpha(rest[1])) {
+                if (!SkipPast(">", pos_ + 2)) return false;
+            } else if (rest.size() > 1 && IsAlpha(rest[1])) {
                 pos_ += 1;
-                if (!readTag()) return false;
-                if (tag_ == "meta" && metaDeclares(attributes_)) return true;
-                if (!insideHead(tag_)) inHead = false;
+                if (!ReadTag()) return false;
+                if (tag_ == "meta" && MetaDeclares(attributes_)) return true;
+                if (!InsideHead(tag_)) inHead = false;
                 if (tag_ == "plaintext") return false;
-                if (textOnly(tag_) && !skipText()) return false;
+                if (TextOnly(tag_) && !SkipText()) return false;
             } else {
                 ++pos_;
             }
@@ -170,7 +170,7 @@ public:
     }
 
 private:
-    bool skipPast(std::string_view end, std::size_t from) {
+    bool SkipPast(std::string_view end, std::size_t from) {
         const std::size_t found = text_.find(end, from);
         if (found == std::string_view::npos) return false;
         pos_ = found + end.size();
@@ -179,8 +179,8 @@ private:
 
     // The text of a script, style, title or the like, up to its end tag. A script with a
     // comment in it may not end at the first end tag; the scan stops there.
-    bool skipText() {
-        const std::string rest = lowered(text_.substr(pos_));
+    bool SkipText() {
+        const std::string rest = Lowered(text_.substr(pos_));
         const std::size_t end = rest.find("</" + tag_);
         if (end == std::string::npos) return false;
         if (tag_ == "script" && rest.substr(0, end).find("<!--") != std::string::npos) return false;
@@ -189,33 +189,33 @@ private:
     }
 
     // A tag's name and attributes from pos_, past its closing '>'; false if it does not end.
-    bool readTag() {
+    bool ReadTag() {
         std::size_t end = pos_;
-        while (end < text_.size() && !isSpace(text_[end]) && text_[end] != '/' &&
+        while (end < text_.size() && !IsSpace(text_[end]) && text_[end] != '/' &&
                text_[end] != '>') {
             ++end;
         }
-        tag_ = lowered(text_.substr(pos_, end - pos_));
+        tag_ = Lowered(text_.substr(pos_, end - pos_));
         pos_ = end;
         attributes_.clear();
         while (true) {
-            while (pos_ < text_.size() && (isSpace(text_[pos_]) || text_[pos_] == '/')) ++pos_;
+            while (pos_ < text_.size() && (IsSpace(text_[pos_]) || text_[pos_] == '/')) ++pos_;
             if (pos_ >= text_.size()) return false;
             if (text_[pos_] == '>') {
                 ++pos_;
                 return true;
             }
             const std::size_t nameStart = pos_++;
-            while (pos_ < text_.size() && !isSpace(text_[pos_]) && text_[pos_] != '/' &&
+            while (pos_ < text_.size() && !IsSpace(text_[pos_]) && text_[pos_] != '/' &&
                    text_[pos_] != '>' && text_[pos_] != '=') {
                 ++pos_;
             }
-            std::string name = lowered(text_.substr(nameStart, pos_ - nameStart));
-            while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+            std::string name = Lowered(text_.substr(nameStart, pos_ - nameStart));
+            while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
             std::string value;
             if (pos_ < text_.size() && text_[pos_] == '=') {
                 ++pos_;
-                while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+                while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
                 if (pos_ >= text_.size()) return false;
                 const char quote = text_[pos_];
                 if (quote == '"' || quote == '\'') {
@@ -225,7 +225,7 @@ private:
                     pos_ = close + 1;
                 } else {
                     const std::size_t valueStart = pos_;
-                    while (pos_ < text_.size() && !isSpace(text_[pos_]) && text_[pos_] != '>') {
+                    while (pos_ < text_.size() && !IsSpace(text_[pos_]) && text_[pos_] != '>') {
                         ++pos_;
                     }
                     value = text_.substr(valueStart, pos_ - valueStart);
@@ -244,10 +244,10 @@ private:
     Attributes attributes_;
 };
 
-bool namedAsHtml(const std::string& path) {
+bool NamedAsHtml(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-    const std::string suffix = lowered(std::string_view(path).substr(dot + 1));
+    const std::string suffix = Lowered(std::string_view(path).substr(dot + 1));
     return suffix == "htm" || suffix == "html";
 }
 
@@ -258,11 +258,11 @@ bool DeclaresCharset(std::string_view start) {
         start.starts_with("\xFF\xFE")) {
         return true;
     }
-    return Scanner(start).declares();
+    return Scanner(start).Declares();
 }
 
 bool PageFileDeclaresCharset(const std::string& path) {
-    if (!namedAsHtml(path)) return false;
+    if (!NamedAsHtml(path)) return false;
     file_replace::Descriptor file;
     try {
         file = OpenPageFile(path);

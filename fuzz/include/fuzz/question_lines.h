@@ -8,7 +8,7 @@
 #include "quiz/cp1251.h"
 #include "quiz/question_file.h"
 
-namespace fuzzing {
+namespace fuzz {
 
 // The lines LoadQuestionLines gives for a file of these bytes.
 inline quiz::Lines FileLines(const std::uint8_t* data, std::size_t size) {
@@ -39,4 +39,4 @@ bool WellFormed(const Table& table) {
     return true;
 }
 
-}  // namespace fuzzing
+}  // namespace fuzz

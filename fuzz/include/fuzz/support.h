@@ -10,7 +10,7 @@
 #include <string>
 
 // What the fuzz targets share: a scratch file and invariant checks.
-namespace fuzzing {
+namespace fuzz {
 
 // A file of this process's own in memory-backed storage when there is some, rewritten for every
 // input and removed at exit.
@@ -55,11 +55,11 @@ private:
 };
 
 // Stops the run with a report when an invariant fails.
-#define FUZZ_CHECK(condition)                                  \
-    do {                                                       \
-        if (!(condition)) {                                    \
-            ::fuzzing::Report(#condition, __FILE__, __LINE__); \
-        }                                                      \
+#define FUZZ_CHECK(condition)                               \
+    do {                                                    \
+        if (!(condition)) {                                 \
+            ::fuzz::Report(#condition, __FILE__, __LINE__); \
+        }                                                   \
     } while (false)
 
 [[noreturn]] inline void Report(const char* condition, const char* file, int line) {
@@ -67,4 +67,4 @@ private:
     std::abort();
 }
 
-}  // namespace fuzzing
+}  // namespace fuzz
