@@ -92,16 +92,25 @@ bool Holds(std::string_view mountPoint, std::string_view path) {
            (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
 
-// An option of the mount or of its file system: NAME itself, or the value of NAME=value.
-std::optional<std::string> Option(const MountEntry& entry, std::string_view name) {
-    for (const std::string* options : {&entry.mountOptions, &entry.superOptions}) {
-        for (std::string_view option : Split(*options, ',')) {
-            if (option == name) return std::string(option);
-            if (option.starts_with(name) && option.size() > name.size() &&
-                option[name.size()] == '=') {
-                return std::string(option.substr(name.size() + 1));
-            }
-        }
+// The options of the mount and of its file system, in turn.
+std::vector<std::string_view> Options(const MountEntry& entry) {
+    std::vector<std::string_view> options = Split(entry.mountOptions, ',');
+    for (std::string_view option : Split(entry.superOptions, ',')) options.push_back(option);
+    return options;
+}
+
+bool HasOption(const MountEntry& entry, std::string_view name) {
+    for (std::string_view option : Options(entry)) {
+        if (option == name) return true;
+    }
+    return false;
+}
+
+// The value of NAME=value; nullopt without such an option.
+std::optional<std::string_view> OptionValue(const MountEntry& entry, std::string_view name) {
+    for (std::string_view option : Options(entry)) {
+        if (option.size() > name.size() && option.starts_with(name) && option[name.size()] == '=')
+            return option.substr(name.size() + 1);
     }
     return std::nullopt;
 }
@@ -178,14 +187,14 @@ const MountEntry* MountOf(const std::vector<MountEntry>& mounts, std::string_vie
 
 std::optional<LocalLocks> LocalLocksOf(const MountEntry& entry) {
     if (Nfs(entry.type)) {
-        if (Option(entry, "nolock")) return LocalLocks{entry.type, "nolock"};
-        const std::optional<std::string> local = Option(entry, "local_lock");
+        if (HasOption(entry, "nolock")) return LocalLocks{entry.type, "nolock"};
+        const std::optional<std::string_view> local = OptionValue(entry, "local_lock");
         if (local && (*local == "flock" || *local == "posix" || *local == "all"))
-            return LocalLocks{entry.type, "local_lock=" + *local};
+            return LocalLocks{entry.type, "local_lock=" + std::string(*local)};
         return std::nullopt;
     }
     if (Smb(entry.type)) {
-        if (Option(entry, "nobrl")) return LocalLocks{entry.type, "nobrl"};
+        if (HasOption(entry, "nobrl")) return LocalLocks{entry.type, "nobrl"};
         return std::nullopt;
     }
     if (Fuse(entry.type) && !Listed(kFuseTypesWithServerLocks, entry.type))
