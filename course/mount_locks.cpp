@@ -243,7 +243,9 @@ std::optional<LocalLocks> LocalLocksAt(const std::string& path) {
     if (!text) return unknown;
     const std::vector<MountEntry> mounts = ParseMountInfo(*text);
     const MountEntry* entry = MountOf(mounts, facts->realPath, facts->device);
-    if (entry == nullptr) return unknown;
+    // A FUSE file system that the table shows as another (a mount of another namespace) is
+    // taken for one of an unknown type.
+    if (entry == nullptr || (fuse && !entry->type.starts_with("fuse"))) return unknown;
     return LocalLocksOf(*entry);
 }
 

@@ -256,7 +256,7 @@ TEST_F(Sources, ALocalFileSystemIsToldByStatfsAlone) {
     EXPECT_EQ(mountInfoReads, 0);
 }
 
-TEST_F(Sources, AMountTableThatCannotBeReadLeavesOnlyFuseSuspect) {
+TEST_F(Sources, WithoutTheMountsLineOnlyFuseIsSuspect) {
     Put(std::nullopt, FUSE_SUPER_MAGIC);
     ASSERT_TRUE(LocalLocksAt("/srv/Info/table.dbf"));
     EXPECT_EQ(LocalLocksAt("/srv/Info/table.dbf")->type, "fuse");
@@ -264,6 +264,10 @@ TEST_F(Sources, AMountTableThatCannotBeReadLeavesOnlyFuseSuspect) {
     EXPECT_FALSE(LocalLocksAt("/srv/Info/table.dbf"));
     Put("22 1 8:1 / /other rw - ext4 /dev/sda1 rw", FUSE_SUPER_MAGIC);
     EXPECT_EQ(LocalLocksAt("/srv/Info/table.dbf")->type, "fuse") << "no line holds the path";
+    Put("22 1 8:1 / / rw - ext4 /dev/sda1 rw", FUSE_SUPER_MAGIC);
+    EXPECT_EQ(LocalLocksAt("/srv/Info/table.dbf")->type, "fuse") << "the line is of another type";
+    Put("22 1 8:17 / /srv rw - fuseblk /dev/sdb1 rw,user_id=0,group_id=0", FUSE_SUPER_MAGIC);
+    EXPECT_FALSE(LocalLocksAt("/srv/Info/table.dbf"));
 }
 
 TEST_F(Sources, TheMountTableNamesTheMount) {

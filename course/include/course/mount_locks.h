@@ -70,8 +70,9 @@ MountSources& ActiveMountSources();
 
 // Whether the mount that holds PATH (a file or folder that exists) keeps locks on this machine,
 // from ActiveMountSources(). A path on a local file system is told by statfs alone. When the
-// mount table cannot be read, or holds no line for the path, a FUSE file system counts as one
-// that passes no locks on and any other as one that does.
+// mount table cannot be read, or holds no line of a FUSE type for a path statfs places on FUSE,
+// the FUSE file system counts as one of an unknown type; an NFS or SMB mount without its line
+// counts as one that passes locks on.
 std::optional<LocalLocks> LocalLocksAt(const std::string& path);
 
 }  // namespace course
