@@ -16,8 +16,8 @@ constexpr std::array kOptions{
                       "стенд на имитации портов с заглушкой-петлёй, даже при настоящих портах",
                       [](CommandLine& line, const std::string&) { line.simulatedStand = true; }},
     CommandLineOption{"single-writer", "",
-                      "изменять таблицу курса, даже если блокировки её папки действуют только на "
-                      "этом компьютере: таблицу меняет только эта копия программы",
+                      "изменять таблицу курса, даже если её блокировки не доходят до сервера "
+                      "(таблицу меняет только эта копия)",
                       [](CommandLine& line, const std::string&) { line.singleWriter = true; }},
     CommandLineOption{"com", "УСТРОЙСТВО",
                       "устройство порта COM1 на этот запуск, например /dev/ttyUSB0",
