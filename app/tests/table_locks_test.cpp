@@ -6,8 +6,9 @@
 #include "app/test_support/main_window_fixture.h"
 #include "course/test_support/fake_mount.h"
 
-namespace viewer_testing {
 namespace {
+
+using app::test_support::MainWindowFixture;
 
 class TableLocksTest : public MainWindowFixture {
 protected:
@@ -57,4 +58,3 @@ TEST_F(TableLocksTest, AMountThatCarriesLocksLeavesTheStatusBarAlone) {
 }
 
 }  // namespace
-}  // namespace viewer_testing
