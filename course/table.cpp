@@ -1,7 +1,5 @@
 #include "course/table.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -15,10 +13,6 @@
 
 namespace course {
 namespace {
-
-int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
-    return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -213,7 +207,7 @@ struct Table::Impl {
     }
 };
 
-Table::Table() : Table(OpenWithPosix) {}
+Table::Table() : Table(OpenFunction{}) {}
 
 Table::Table(OpenFunction openFile) : impl_(std::make_unique<Impl>(std::move(openFile))) {}
 

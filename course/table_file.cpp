@@ -20,6 +20,7 @@
 #include "file_replace/new_file.h"
 #include "file_replace/replace.h"
 #include "file_replace/system_calls.h"
+#include "new_table.h"
 #include "quoted.h"
 
 namespace course {
@@ -28,9 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace sys = file_replace::sys;
 
-// The new files beside the table: a pack's copy and a new table, before they take its name.
+// The packed copy beside the table, before it takes the table's name.
 constexpr file_replace::SiblingNames kPackCopy{"", ".pack-", '-'};
-constexpr file_replace::SiblingNames kNewTable{"", ".new-", '-'};
 
 // Other copies hold a record or header lock only for the few writes of one post.
 constexpr auto kLockPatience = 10s;
@@ -66,6 +66,10 @@ public:
     using TableError::TableError;
 };
 
+int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
+    return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+}
+
 std::string ReadOnlyReasonFor(int writeError) {
     switch (writeError) {
         case EACCES:
@@ -83,24 +87,6 @@ std::string ReadOnlyReasonFor(int writeError) {
 
 std::uint64_t RecordOffset(const dbf::Layout& layout, std::size_t i) {
     return layout.headerLength + static_cast<std::uint64_t>(i) * layout.recordLength;
-}
-
-// Writes a new empty course table and links it in as `path`; a table that another copy created
-// meanwhile is kept. Readers never see a half-written file.
-void CreateCourseTable(const OpenFunction& openFile, const std::string& path) {
-    const auto fail = [&](int error) {
-        throw TableError("Не удалось создать таблицу " + Quoted(path) + ": " +
-                         SystemErrorText(error));
-    };
-    file_replace::NewFile file(path, kNewTable, 0666, file_replace::Unnamed::First, openFile);
-    if (file.Fd() < 0) fail(errno);
-    std::vector<std::uint8_t> content = dbf::BuildHeader(CourseFields(), std::time(nullptr));
-    content.push_back(dbf::kEndOfFile);
-    if (!fileio::WriteAt(file.Fd(), content.data(), content.size(), 0) ||
-        sys::Active().fsync(file.Fd()) != 0) {
-        fail(errno);
-    }
-    if (!file.LinkAsTarget() && errno != EEXIST) fail(errno);
 }
 
 // The packed copy gets the table's owner (which only root can give), group and mode; a group
@@ -122,7 +108,8 @@ void KeepOwnerAndMode(const file_replace::NewFile& out, const struct stat& table
 
 }  // namespace
 
-TableFile::TableFile(OpenFunction openFile) : openFile_(std::move(openFile)) {}
+TableFile::TableFile(OpenFunction openFile)
+    : openFile_(openFile ? std::move(openFile) : OpenWithPosix) {}
 
 TableFile::~TableFile() { Close(); }
 
@@ -228,8 +215,7 @@ void TableFile::OpenDescriptor() {
         }
         const int writeError = errno;
         if (writeError == ENOENT) {
-            CheckFolderTakesNewTable();
-            CreateCourseTable(openFile_, path_);
+            CreateMissingTable(openFile_, path_);
             continue;
         }
         OpenForReading();
@@ -255,25 +241,6 @@ void TableFile::OpenForReading() {
     Fail("Не удалось открыть таблицу", errno);
 }
 
-// A missing table is made anew only where a table can be written: a folder that is read
-// only (a share mounted so, an installed course) is left as it is.
-void TableFile::CheckFolderTakesNewTable() const {
-    const std::string folder = file_replace::FolderOf(path_);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) return;
-    const int error = errno;
-    std::string why;
-    if (error == ENOENT || error == ENOTDIR) {
-        why = "нет папки " + Quoted(folder);
-    } else if (error == EROFS) {
-        why = "папка " + Quoted(folder) +
-              " доступна только для чтения, и новая таблица в ней не создаётся";
-    } else {
-        why = "в папку " + Quoted(folder) + " нельзя записывать (" + SystemErrorText(error) +
-              "), и новая таблица в ней не создаётся";
-    }
-    throw TableError("Таблица курса " + Name() + " не найдена: " + why);
-}
-
 void TableFile::CheckRegularFile() {
     struct stat info {};
     if (sys::Active().fstat(fd_, &info) != 0) {
@@ -290,7 +257,8 @@ void TableFile::CheckRegularFile() {
         throw TableError("Не удалось открыть таблицу: " + Name() + " не является обычным файлом");
     }
     // Reads and writes of a regular file wait as usual.
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    sys::Calls& calls = sys::Active();
+    calls.statusFlags(fd_, F_SETFL, calls.statusFlags(fd_, F_GETFL, 0) & ~O_NONBLOCK);
 }
 
 // The file system keeps no locks: the copy reads as one without the right to write does.
@@ -304,9 +272,9 @@ void TableFile::ReadOnlyForWantOfLocks() {
 void TableFile::RemoveLeftovers() const {
     std::error_code error;
     const std::string behind = file_replace::FileBehind(path_, error);
-    file_replace::RemoveLeftovers(path_, {kPackCopy, kNewTable});
+    file_replace::RemoveLeftovers(path_, {kPackCopy, kNewTableNames});
     if (!behind.empty() && behind != path_)
-        file_replace::RemoveLeftovers(behind, {kPackCopy, kNewTable});
+        file_replace::RemoveLeftovers(behind, {kPackCopy, kNewTableNames});
 }
 
 void TableFile::CloseDescriptor() {

@@ -42,6 +42,7 @@ public:
     // Runs as soon as a record is on disk, before what may still fail after it.
     using Written = std::function<void()>;
 
+    // Opens the table's path, and makes its new files, through `openFile`; by default open(2).
     explicit TableFile(OpenFunction openFile);
     ~TableFile();
     TableFile(const TableFile&) = delete;
@@ -90,7 +91,6 @@ private:
     void OpenDescriptor();
     bool OpenAs(int accessMode);
     void OpenForReading();
-    void CheckFolderTakesNewTable() const;
     void CheckRegularFile();
     void ReadOnlyForWantOfLocks();
     void RemoveLeftovers() const;

@@ -27,6 +27,10 @@ struct Calls {
     int (*link)(const char* from, const char* to);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
+    // faccessat(2), which can check with the effective ids (AT_EACCESS).
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
+    // fcntl with a file status command (F_GETFL, F_SETFL).
+    int (*statusFlags)(int fd, int command, int flags);
 };
 
 // The calls in use: the system's own unless a test has put others in.
