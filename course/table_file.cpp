@@ -545,7 +545,6 @@ void TableFile::Mark(Snapshot& data, std::size_t i, char flag) {
 // The header lock keeps other copies' appends out between reading the count and writing it
 // back.
 std::size_t TableFile::Append(Snapshot& data, const std::string& record, const Written& written) {
-    const std::size_t length = data.layout.recordLength;
     std::size_t position = 0;
     bool reread = false;
     {
@@ -553,58 +552,59 @@ std::size_t TableFile::Append(Snapshot& data, const std::string& record, const W
         if (!lock.Acquire(kLockPatience)) FailLock(errno, TableBusy());
         CheckStillTheFile("не записана");
         std::vector<std::uint8_t> onDisk = HeaderOnDisk(data.layout).header;
-        std::uint8_t* prefix = onDisk.data();
-        std::uint8_t oldPrefix[dbf::kPrefixSize];
-        std::copy_n(prefix, sizeof oldPrefix, oldPrefix);
-        struct stat info {};
-        if (sys::Active().fstat(fd_, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
-        const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-        const std::uint32_t fileCount = dbf::ReadU32(prefix + dbf::kCountOffset);
-        const std::uint64_t offset = RecordOffset(data.layout, fileCount);
-        if (offset > fileSize) {
-            throw TableError("Файл " + Name() + " испорчен: записей по заголовку (" +
-                             std::to_string(fileCount) + ") больше, чем в нём помещается");
-        }
-        if (fileCount == UINT32_MAX || offset + length + 1 > kMaxTableBytes) {
-            throw TableError("В таблице " + Name() + " больше нет места для записей");
-        }
-
-        // The bytes the new record covers, put back when a write fails.
-        std::string saved(std::min<std::uint64_t>(fileSize - offset, length + 1), 0);
-        ReadExactly(saved.data(), saved.size(), offset);
-        // A header write cut short may have changed part of the count: it goes back too.
-        const auto restore = [&] {
-            fileio::WriteAt(fd_, oldPrefix, dbf::kCountOffset + 4, 0);
-            fileio::WriteAt(fd_, saved.data(), saved.size(), offset);
-            [[maybe_unused]] const int ignored =
-                sys::Active().ftruncate(fd_, static_cast<off_t>(fileSize));
-        };
-
-        std::string tail = record;
-        tail += static_cast<char>(dbf::kEndOfFile);
-        if (!fileio::WriteAt(fd_, tail.data(), tail.size(), offset)) {
-            const int error = errno;
-            restore();
-            Fail("Не удалось добавить запись в таблицу", error);
-        }
-        dbf::StampDate(prefix, std::time(nullptr));
-        dbf::WriteU32(prefix + dbf::kCountOffset, fileCount + 1);
-        if (!fileio::WriteAt(fd_, prefix, dbf::kCountOffset + 4, 0)) {
-            const int error = errno;
-            restore();
-            Fail("Не удалось добавить запись в таблицу", error);
-        }
-        position = fileCount;
-        reread = fileCount != data.layout.recordCount;
+        position = dbf::ReadU32(onDisk.data() + dbf::kCountOffset);
+        WriteAfterLast(data.layout, onDisk, record);
+        reread = position != data.layout.recordCount;
         if (!reread) {
             data.records.insert(data.records.end(), record.begin(), record.end());
-            std::copy_n(prefix, dbf::kCountOffset + 4, data.header.begin());
-            data.layout.recordCount = fileCount + 1;
+            std::copy_n(onDisk.data(), dbf::kCountOffset + 4, data.header.begin());
+            data.layout.recordCount = position + 1;
         }
     }
     written();
     if (reread) data = Read(data);  // other copies appended meanwhile
     return position;
+}
+
+// Under the header lock: writes `record` after the records `onDisk` (the header as the file
+// holds it) counts, then the count and date in `onDisk` and the file. A failed write puts back
+// the bytes the record covered, the size and the old count.
+void TableFile::WriteAfterLast(const dbf::Layout& layout, std::vector<std::uint8_t>& onDisk,
+                               const std::string& record) {
+    std::uint8_t* prefix = onDisk.data();
+    std::uint8_t oldPrefix[dbf::kPrefixSize];
+    std::copy_n(prefix, sizeof oldPrefix, oldPrefix);
+    struct stat info {};
+    if (sys::Active().fstat(fd_, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint32_t fileCount = dbf::ReadU32(prefix + dbf::kCountOffset);
+    const std::uint64_t offset = RecordOffset(layout, fileCount);
+    if (offset > fileSize) {
+        throw TableError("Файл " + Name() + " испорчен: записей по заголовку (" +
+                         std::to_string(fileCount) + ") больше, чем в нём помещается");
+    }
+    if (fileCount == UINT32_MAX || offset + layout.recordLength + 1 > kMaxTableBytes) {
+        throw TableError("В таблице " + Name() + " больше нет места для записей");
+    }
+
+    // The bytes the new record covers, put back when a write fails.
+    std::string saved(std::min<std::uint64_t>(fileSize - offset, layout.recordLength + 1), 0);
+    ReadExactly(saved.data(), saved.size(), offset);
+    // A header write cut short may have changed part of the count: it goes back too.
+    const auto fail = [&](int error) {
+        fileio::WriteAt(fd_, oldPrefix, dbf::kCountOffset + 4, 0);
+        fileio::WriteAt(fd_, saved.data(), saved.size(), offset);
+        [[maybe_unused]] const int ignored =
+            sys::Active().ftruncate(fd_, static_cast<off_t>(fileSize));
+        Fail("Не удалось добавить запись в таблицу", error);
+    };
+
+    std::string tail = record;
+    tail += static_cast<char>(dbf::kEndOfFile);
+    if (!fileio::WriteAt(fd_, tail.data(), tail.size(), offset)) fail(errno);
+    dbf::StampDate(prefix, std::time(nullptr));
+    dbf::WriteU32(prefix + dbf::kCountOffset, fileCount + 1);
+    if (!fileio::WriteAt(fd_, prefix, dbf::kCountOffset + 4, 0)) fail(errno);
 }
 
 void TableFile::Pack(Snapshot& data, const std::function<void(Snapshot&)>& keepLive) {

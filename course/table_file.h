@@ -109,6 +109,8 @@ private:
 
     Snapshot HeaderOnDisk(const dbf::Layout& expected) const;
     void WriteInPlace(Snapshot& data, std::size_t i, const std::function<void()>& write);
+    void WriteAfterLast(const dbf::Layout& layout, std::vector<std::uint8_t>& onDisk,
+                        const std::string& record);
     void StampHeaderDate(std::vector<std::uint8_t>& header) const;
 
     void CheckSingleName() const;
