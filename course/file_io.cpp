@@ -1,4 +1,4 @@
-#include "course/file_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "course/dbf_format.h"
-#include "course/file_io.h"
 #include "course/sys_error.h"
+#include "file_io.h"
 #include "file_replace/replace.h"
 #include "file_replace/system_calls.h"
 #include "quoted.h"

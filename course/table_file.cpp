@@ -15,8 +15,8 @@
 #include <system_error>
 #include <thread>
 
-#include "course/file_io.h"
 #include "course/sys_error.h"
+#include "file_io.h"
 #include "file_replace/new_file.h"
 #include "file_replace/replace.h"
 #include "file_replace/system_calls.h"
