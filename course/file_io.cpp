@@ -1,4 +1,4 @@
-#include "course/file_io.h"
+#include "file_io.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -82,7 +82,8 @@ bool FlockWithin(int fd, int operation, std::chrono::milliseconds patience) {
 bool SameFile(int fd, const std::string& path) {
     struct stat byFd {};
     struct stat byPath {};
-    if (sys::Active().fstat(fd, &byFd) != 0 || ::stat(path.c_str(), &byPath) != 0) return false;
+    if (sys::Active().fstat(fd, &byFd) != 0 || sys::Active().stat(path.c_str(), &byPath) != 0)
+        return false;
     return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 

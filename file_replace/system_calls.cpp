@@ -11,12 +11,14 @@ int OpenFile(const char* path, int flags, mode_t mode) { return ::open(path, fla
 
 int LockWithFcntl(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
 
+int StatusWithFcntl(int fd, int command, int flags) { return ::fcntl(fd, command, flags); }
+
 }  // namespace
 
 Calls& Active() {
-    static Calls calls{::access, OpenFile, ::pread,       ::pwrite, ::ftruncate,
-                       ::fstat,  ::flock,  LockWithFcntl, ::fchmod, ::fsync,
-                       ::close,  ::link,   ::linkat,      ::rename, ::stat};
+    static Calls calls{::access, OpenFile,      ::pread,  ::pwrite,   ::ftruncate, ::fstat,
+                       ::flock,  LockWithFcntl, ::fchmod, ::fsync,    ::close,     ::link,
+                       ::linkat, ::rename,      ::stat,   ::faccessat, StatusWithFcntl};
     return calls;
 }
 

@@ -29,6 +29,10 @@ struct Calls {
     int (*rename)(const char* from, const char* to);
     // stat(2), which follows symbolic links.
     int (*stat)(const char* path, struct stat* info);
+    // faccessat(2), which can check with the effective ids (AT_EACCESS).
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
+    // fcntl with a file status command (F_GETFL, F_SETFL).
+    int (*statusFlags)(int fd, int command, int flags);
 };
 
 // The calls in use: the system's own unless a test has put others in.
