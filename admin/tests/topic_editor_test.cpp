@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace admin {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 using course::test_support::HeaderCount;
 using course::test_support::HeaderLength;
 using course::test_support::RecordLength;
-using course::test_support::ThrownMessage;
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 
 constexpr int kAbsInd = 0;
 constexpr int kTeory = 2;

@@ -8,15 +8,15 @@
 #include "course/codepage.h"
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 
 // A copy of the table `file` of tables/ in `folder`, to be written.
 std::string CopyOf(const char* file, const ScratchFolder& folder) {

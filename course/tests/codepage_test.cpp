@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "course/test_support/thrown.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using codepage::Id;
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 
 TEST(CodePages, EveryByteSurvivesTheRoundTrip) {
     std::string all;

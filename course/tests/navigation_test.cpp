@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 using test_support::BuildDbf;
 using test_support::CourseRawFields;
 using test_support::RawField;
 using test_support::RawRecord;
 using test_support::TheoryRecord;
-using test_support::ThrownMessage;
 
 // One node as FillContentsTree should leave it: title and parent's absolute index.
 struct Node {

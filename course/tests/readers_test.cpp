@@ -19,15 +19,15 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/system_calls.h"
 #include "file_replace/test_support/call_log.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 namespace sys = file_replace::sys;
 
 using file_replace::test_support::CallLog;

@@ -7,17 +7,17 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 using test_support::BuildDbf;
 using test_support::CourseRawFields;
 using test_support::TheoryRecord;
-using test_support::ThrownMessage;
 
 void Put16(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);

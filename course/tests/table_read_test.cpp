@@ -4,20 +4,20 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 using test_support::BuildDbf;
 using test_support::CourseRawFields;
 using test_support::RawField;
 using test_support::RawRecord;
 using test_support::RawTableOptions;
 using test_support::TheoryRecord;
-using test_support::ThrownMessage;
 
 const std::string kIntroduction = "\x82\xA2\xA5\xA4\xA5\xAD\xA8\xA5";  // "Введение" in CP866
 const std::string kPort = "\x8F\xAE\xE0\xE2 LPT";                      // "Порт LPT"

@@ -12,13 +12,13 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 using namespace std::chrono_literals;
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;

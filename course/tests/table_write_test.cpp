@@ -12,21 +12,21 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 using test_support::BuildDbf;
 using test_support::CourseRawFields;
 using test_support::HeaderCount;
 using test_support::HeaderLength;
 using test_support::RecordLength;
 using test_support::TheoryRecord;
-using test_support::ThrownMessage;
 
 constexpr std::size_t kHeader = 32 + 13 * 32 + 1;
 constexpr std::size_t kRecord = 416;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "course/test_support/thrown.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 TEST(ContentsTree, IndicesFollowTheExpandedTreeFromTopToBottom) {
     ContentsTree tree;
     EXPECT_EQ(tree.AddTopLevel("A"), 0);

@@ -10,15 +10,15 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
 
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
-using test_support::ThrownMessage;
+using file_replace::test_support::ThrownMessage;
 
 // Another copy of the program: a forked process that runs `body` and exits 0 when it returned,
 // 1 when it threw. `step` lets the two copies take turns.

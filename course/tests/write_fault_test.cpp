@@ -13,10 +13,10 @@
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
-#include "course/test_support/thrown.h"
 #include "file_replace/file_messages.h"
 #include "file_replace/test_support/injected_fault.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 
 namespace course {
 namespace {
@@ -25,10 +25,10 @@ using file_replace::SystemErrorText;
 using file_replace::test_support::InjectedFault;
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
+using file_replace::test_support::ThrownMessage;
 using test_support::BuildDbf;
 using test_support::CourseRawFields;
 using test_support::TheoryRecord;
-using test_support::ThrownMessage;
 
 // The header's date of last update changes with every write and says nothing about the records.
 std::string WithoutDate(std::string bytes) {

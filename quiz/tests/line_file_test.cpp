@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 #include "quiz/file_messages.h"
 #include "quiz/question_file.h"
 
 namespace quiz {
 namespace {
+
+using file_replace::test_support::ThrownMessage;
 
 using file_replace::test_support::ReadAll;
 using file_replace::test_support::ScratchFolder;
@@ -54,33 +57,18 @@ TEST_F(LineFile, LoadsWindows1251AsUtf8) {
 
 TEST_F(LineFile, LoadFailsWithTheFullPathAndTheReason) {
     const std::string missing = folder_.Path("нет такого");
-    try {
-        LoadQuestionLines(missing);
-        FAIL() << "loaded a missing file";
-    } catch (const QuestionFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + missing + "\". Нет такого файла или папки");
-    }
-    try {
-        LoadQuestionLines(folder_.Root().string());
-        FAIL() << "loaded a folder";
-    } catch (const QuestionFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + folder_.Root().string() + "\". Это папка, а не файл");
-    }
+    EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { LoadQuestionLines(missing); }),
+              "Cannot open file \"" + missing + "\". Нет такого файла или папки");
+    EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { LoadQuestionLines(folder_.Root().string()); }),
+              "Cannot open file \"" + folder_.Root().string() + "\". Это папка, а не файл");
 }
 
 TEST_F(LineFile, RefusesAFileFarTooLargeForQuestions) {
     const std::string path = folder_.Path("фильм.avi");
     WriteBytes(path, "");
     std::filesystem::resize_file(path, 17 * 1024 * 1024);
-    try {
-        LoadQuestionLines(path);
-        FAIL() << "loaded 17 MB";
-    } catch (const QuestionFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Файл «" + path + "» слишком велик для файла вопросов: 17 МБ");
-    }
+    EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { LoadQuestionLines(path); }),
+              "Файл «" + path + "» слишком велик для файла вопросов: 17 МБ");
 }
 
 TEST_F(LineFile, SavesWindows1251WithCrLfAfterEveryLine) {
@@ -108,25 +96,16 @@ TEST_F(LineFile, RefusesWhatTheFileCannotHoldAndLeavesTheOldFile) {
         {{"\xD0"}, "Строка 1 не может быть записана: текст в ней испорчен"},
     };
     for (const auto& c : cases) {
-        try {
-            SaveQuestionLines(c.lines, path);
-            FAIL() << c.message;
-        } catch (const QuestionFileError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { SaveQuestionLines(c.lines, path); }),
+                  c.message);
         EXPECT_EQ(ReadAll(path), "old\r\n");
     }
 }
 
 TEST_F(LineFile, SaveFailsWhenTheFileCannotBeCreated) {
     const std::string path = folder_.Path("нет папки/q");
-    try {
-        SaveQuestionLines({"a"}, path);
-        FAIL() << "saved into a missing folder";
-    } catch (const QuestionFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + path + "\". Нет такого файла или папки");
-    }
+    EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { SaveQuestionLines({"a"}, path); }),
+              "Cannot create file \"" + path + "\". Нет такого файла или папки");
 }
 
 // A write that fails half-way (here: over the file size limit) must not touch the old file.

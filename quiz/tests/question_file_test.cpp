@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 #include "quiz/cp1251.h"
 
 namespace quiz {
 namespace {
+
+using file_replace::test_support::ThrownMessage;
 
 using file_replace::test_support::ScratchFolder;
 using file_replace::test_support::WriteBytes;
@@ -287,12 +290,8 @@ TEST(WriteQuestionLines, RefusesContentTheFileCannotHold) {
         table.question(2) = Question({"испорченный"});
         c.spoil(table.question(2));
         table.QuestionCount = 2;
-        try {
-            WriteQuestionLines(table);
-            FAIL() << c.name;
-        } catch (const QuestionFileError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
-        }
+        EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { WriteQuestionLines(table); }), c.message)
+            << c.name;
     }
 }
 

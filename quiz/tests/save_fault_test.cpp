@@ -9,11 +9,14 @@
 
 #include "file_replace/test_support/injected_fault.h"
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 #include "quiz/file_messages.h"
 #include "quiz/question_file.h"
 
 namespace quiz {
 namespace {
+
+using file_replace::test_support::ThrownMessage;
 
 using file_replace::test_support::InjectedFault;
 using file_replace::test_support::ReadAll;
@@ -69,12 +72,8 @@ TEST_P(SaveFault, LeavesTheOldFileOrTheNewOneWhole) {
         const std::string path = folder.Path("вопросы.txt");
         if (GetParam().oldFileThere) WriteBytes(path, oldBytes);
         InjectedFault fault(failAt);
-        std::string message;
-        try {
-            SaveQuestionLines(kNewLines, path);
-        } catch (const QuestionFileError& error) {
-            message = error.what();
-        }
+        const std::string message =
+            ThrownMessage<QuestionFileError>([&] { SaveQuestionLines(kNewLines, path); });
         ASSERT_TRUE(fault.Struck());
         SCOPED_TRACE("call " + std::to_string(failAt) + " (" + fault.StruckCall() + ") failed");
         EXPECT_EQ(message,
@@ -111,13 +110,8 @@ TEST(SaveUnderneath, AFolderRemovedSinceTheFileWasOpenedIsNamed) {
     const std::string path = (sub / "q.txt").string();
     WriteBytes(path, "old\r\n");
     std::filesystem::remove_all(sub);
-    try {
-        SaveQuestionLines(kNewLines, path);
-        FAIL() << "saved into a folder that is gone";
-    } catch (const QuestionFileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + path + "\". Нет такого файла или папки");
-    }
+    EXPECT_EQ(ThrownMessage<QuestionFileError>([&] { SaveQuestionLines(kNewLines, path); }),
+              "Cannot create file \"" + path + "\". Нет такого файла или папки");
     EXPECT_FALSE(std::filesystem::exists(sub));
 }
 

@@ -6,10 +6,13 @@
 #include <set>
 
 #include "file_replace/test_support/scratch_folder.h"
+#include "file_replace/test_support/thrown.h"
 #include "quiz/run_texts.h"
 
 namespace quiz {
 namespace {
+
+using file_replace::test_support::ThrownMessage;
 
 using file_replace::test_support::ScratchFolder;
 using file_replace::test_support::WriteBytes;
@@ -95,12 +98,8 @@ TEST(DurationMinutes, ReadsTheLocalesDecimalSeparator) {
 
     for (const std::string bad :
          {"1.5", "abc", "", "  ", ",", "1,5,", "1 5", "1e", "--1", "1e999"}) {
-        try {
-            DurationMinutes(bad, ",");
-            ADD_FAILURE() << bad;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + bad + "' is not a valid floating point value");
-        }
+        EXPECT_EQ(ThrownMessage<std::runtime_error>([&] { DurationMinutes(bad, ","); }),
+                  "'" + bad + "' is not a valid floating point value");
     }
 }
 
@@ -357,12 +356,8 @@ TEST_F(TestRunTest, ZeroDurationEndsTheRunAtTheFirstTick) {
 TEST_F(TestRunTest, ADurationThatIsNotANumberStartsNothing) {
     ASSERT_EQ(run_.LoadQuestions(Questions(2)), "");
     run_.SetDurationText("полчаса");
-    try {
-        run_.StartTestRun(",");
-        FAIL() << "started";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "'полчаса' is not a valid floating point value");
-    }
+    EXPECT_EQ(ThrownMessage<std::runtime_error>([&] { run_.StartTestRun(","); }),
+              "'полчаса' is not a valid floating point value");
     EXPECT_FALSE(run_.ClockRunning());
     EXPECT_TRUE(On(Control::Start));
     EXPECT_TRUE(On(Control::TestMenu));

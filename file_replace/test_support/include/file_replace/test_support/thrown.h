@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace course::test_support {
+namespace file_replace::test_support {
 
 // The message of the `Error` that `action` throws; "(nothing thrown)" when it throws none, so that
 // the caller's check of the message fails where it stands. Other exceptions pass through.
@@ -16,4 +16,4 @@ std::string ThrownMessage(Action&& action) {
     return "(nothing thrown)";
 }
 
-}  // namespace course::test_support
+}  // namespace file_replace::test_support
