@@ -90,6 +90,18 @@ protected:
     TForm6 form6_;
 };
 
+// Tests and tools that look controls up by name find them under the design's names.
+TEST_F(Form5Test, ControlsCarryTheirDesignNames) {
+    const std::pair<QObject*, const char*> controls[] = {
+        {form5_.N2, "N2"},           {form5_.N3, "N3"},
+        {form5_.BitBtn3, "BitBtn3"}, {form5_.RadioButton4, "RadioButton4"},
+        {form5_.otvet2, "otvet2"},   {form5_.Image2, "Image2"},
+        {form5_.Timer1, "Timer1"},   {form5_.second, "second"},
+    };
+    for (const auto& [control, name] : controls)
+        EXPECT_EQ(form5_.findChild<QObject*>(QLatin1String(name)), control) << name;
+}
+
 TEST_F(Form5Test, RunsATestEndToEnd) {
     const std::string picture = WritePicture("порт.png", 100, 80);
     form5_.show();

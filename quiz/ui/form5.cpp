@@ -20,14 +20,14 @@
 #include <stdexcept>
 
 #include "picture/picture_loader.h"
-#include "shell/dialogs.h"
-#include "shell/error_box.h"
-#include "shell/qstr.h"
 #include "quiz/file_messages.h"
 #include "quiz/run_texts.h"
 #include "quiz/ui/form6.h"
 #include "quiz/ui/picture_box.h"
 #include "quiz/ui/window_style.h"
+#include "shell/dialogs.h"
+#include "shell/error_box.h"
+#include "shell/qstr.h"
 
 // Outside any namespace, as the resource initialiser must be.
 static void initQuizResources() { Q_INIT_RESOURCE(quiz_ui); }
@@ -143,9 +143,57 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
     pictures_ = std::make_unique<QuestionPictures>(*Image2);
     run_ = std::make_unique<quiz::TestRun>(*pictures_);
+    nameControls();
 }
 
 TForm5::~TForm5() = default;
+
+// The design's names are the controls' object names too, as in the other windows.
+void TForm5::nameControls() {
+    const std::pair<QObject*, const char*> controls[] = {
+        {MainMenu1, "MainMenu1"},
+        {N1, "N1"},
+        {N2, "N2"},
+        {N3, "N3"},
+        {N4, "N4"},
+        {N5, "N5"},
+        {ClientArea, "ClientArea"},
+        {Label1, "Label1"},
+        {Label2, "Label2"},
+        {Bevel1, "Bevel1"},
+        {Label3, "Label3"},
+        {Panel1, "Panel1"},
+        {Image1, "Image1"},
+        {Image2, "Image2"},
+        {Label4, "Label4"},
+        {GroupBox1, "GroupBox1"},
+        {RadioButton1, "RadioButton1"},
+        {RadioButton2, "RadioButton2"},
+        {RadioButton3, "RadioButton3"},
+        {RadioButton4, "RadioButton4"},
+        {Label5, "Label5"},
+        {Label6, "Label6"},
+        {Label7, "Label7"},
+        {Label8, "Label8"},
+        {otvet1, "otvet1"},
+        {otvet2, "otvet2"},
+        {otvet3, "otvet3"},
+        {otvet4, "otvet4"},
+        {Panel2, "Panel2"},
+        {BitBtn1, "BitBtn1"},
+        {BitBtn2, "BitBtn2"},
+        {BitBtn3, "BitBtn3"},
+        {BitBtn4, "BitBtn4"},
+        {Label11, "Label11"},
+        {Res, "Res"},
+        {Label12, "Label12"},
+        {minute, "minute"},
+        {Label13, "Label13"},
+        {second, "second"},
+        {Timer1, "Timer1"},
+    };
+    for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
 
 void TForm5::buildMenu() {
     MainMenu1 = new QMenuBar(this);

@@ -96,6 +96,7 @@ protected:
 private:
     class QuestionPictures;
 
+    void nameControls();
     void buildMenu();
     void buildQuestionArea();
     void buildAnswerArea();
