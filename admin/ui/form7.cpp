@@ -84,7 +84,7 @@ void TForm7::createContents() {
         setTabOrder(otvet[k], bal[k]);
         if (k + 1 < otvet.size()) setTabOrder(bal[k], otvet[k + 1]);
     }
-    setTabOrder(bal[3], BitBtn1);
+    setTabOrder(bal.back(), BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
     setTabOrder(BitBtn3, BitBtn4);
@@ -128,8 +128,8 @@ void TForm7::createFields(QWidget* area) {
 
     label(QStringLiteral(" Ответы:"), {4, 162, 80, 18}, area)->setObjectName("Label3");
     label(QStringLiteral("Баллы:"), {787, 162, 60, 18}, area)->setObjectName("Label4");
-    const char* const letters[] = {"A)", "B)", "C)", "D)"};
-    for (int k = 0; k < 4; ++k) {
+    const char* const letters[quiz::kAnswerCount] = {"A)", "B)", "C)", "D)"};
+    for (int k = 0; k < quiz::kAnswerCount; ++k) {
         const int y = 184 + 32 * k;
         const auto index = static_cast<std::size_t>(k);
         label(QString::fromLatin1(letters[k]), {10, y + 2, 22, 20}, area)
