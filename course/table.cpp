@@ -48,6 +48,10 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 constexpr std::size_t kAppendRoom = 64u << 10;
 // Between the reads of a copy without locks while another copy writes.
 constexpr auto kLongestReadPause = 5ms;
+// A network file system's client (sshfs, smbnetfs) may report a file's size as it was for a
+// while after it grew, and reads end there: an append shows as a header counting more records
+// than the file holds. FUSE asks for the size again after a second.
+constexpr auto kStaleSizePatience = 3s;
 
 // Lock calls fail so on a file system that keeps no locks (a share mounted without them).
 bool NoLockSupport(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
@@ -68,6 +72,25 @@ class ReadBlockedError : public TableError {
 public:
     using TableError::TableError;
 };
+
+// A read without locks that ended before the records its header counts.
+class ShortReadError : public TableError {
+public:
+    using TableError::TableError;
+};
+
+// Whether a read of `bytes` that begins with a dBASE header ends before the records it counts.
+bool EndsBeforeItsRecords(const std::uint8_t* data, std::size_t bytes) {
+    if (bytes < dbf::kPrefixSize) return false;
+    const auto le = [&](std::size_t at, int size) {
+        std::uint64_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | data[at + static_cast<std::size_t>(i)];
+        return value;
+    };
+    const std::uint64_t records = le(4, 4) * le(10, 2);
+    return dbf::HeaderLengthOf(data) + records > bytes;
+}
 
 int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
     return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -461,10 +484,12 @@ struct Table::Impl {
     // was read before (`knownBefore`), or once the next read finds the same and, between the
     // two, no copy held a write lock: a write caught halfway holds its lock until done, so the
     // next read would differ. Testing for a lock takes none and holds up no one. A read that
-    // comes out malformed counts only when the next one fails alike.
-    Snapshot ReadUnlocked(bool knownBefore) const {
+    // comes out malformed counts only when the next one fails alike; one that ends before the
+    // records its header counts is taken again from the path opened anew, for a few seconds.
+    Snapshot ReadUnlocked(bool knownBefore) {
         std::optional<Snapshot> last;
         std::string lastError;
+        std::chrono::steady_clock::time_point shortSince{};  // none yet: the clock's epoch
         bool writeSeen = false;
         auto pause = 100us;
         const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
@@ -477,8 +502,20 @@ struct Table::Impl {
             Snapshot now;
             try {
                 ReadWhole(fd, now.header, now.layout, now.records);
+                shortSince = {};
             } catch (const ReadBlockedError&) {
                 writeSeen = true;  // a server that enforces another copy's lock on reads
+                last.reset();
+                continue;
+            } catch (const ShortReadError& error) {
+                // A size reported late, or a file cut short: only time tells them apart.
+                const auto at = std::chrono::steady_clock::now();
+                if (shortSince == decltype(shortSince){}) shortSince = at;
+                if (at - shortSince > kStaleSizePatience) throw;
+                // sshfs asks for the size again only for a file opened anew.
+                CloseDescriptor();
+                OpenForReading();
+                writeSeen = true;
                 last.reset();
                 continue;
             } catch (const TableError& error) {
@@ -539,7 +576,13 @@ struct Table::Impl {
             }
         }
         std::vector<std::uint8_t> headerRead(data, data + headerBytes);
-        dbf::Layout layoutRead = dbf::ParseHeader(headerRead, bytes, path);
+        dbf::Layout layoutRead;
+        try {
+            layoutRead = dbf::ParseHeader(headerRead, bytes, path);
+        } catch (const TableError& error) {
+            if (readOnly && EndsBeforeItsRecords(data, bytes)) throw ShortReadError(error.what());
+            throw;
+        }
         const std::size_t recordBytes = layoutRead.recordCount * layoutRead.recordLength;
         std::memmove(recordsOut.data(), recordsOut.data() + layoutRead.headerLength, recordBytes);
         recordsOut.resize(recordBytes);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -93,7 +94,13 @@ public:
                 errno = EACCES;
                 return -1;
             }
-            const ssize_t n = current_->saved_.pread(fd, data, size, offset);
+            ssize_t n = current_->saved_.pread(fd, data, size, offset);
+            const std::size_t end =
+                current_->readsEndAt ? current_->readsEndAt() : std::string::npos;
+            if (n > 0 && end != std::string::npos) {
+                const auto at = static_cast<off_t>(end);
+                n = offset >= at ? 0 : std::min<ssize_t>(n, at - offset);
+            }
             if (n > 0 && current_->afterRead) {
                 current_->afterRead(current_->counts_["pread"], static_cast<char*>(data),
                                     static_cast<std::size_t>(n), offset);
@@ -126,6 +133,9 @@ public:
     int failLocks = 0;
     // So many reads are refused with EACCES, as a server enforcing another copy's lock does.
     int blockedReads = 0;
+    // Where reads end (npos: at the end of the file), as a client that reports a file's size
+    // late makes them end.
+    std::function<std::size_t()> readsEndAt;
     // Runs after the n-th read (from 1) with the bytes it brought in.
     std::function<void(int n, char* data, std::size_t size, off_t offset)> afterRead;
 
@@ -329,6 +339,47 @@ TEST_F(Readers, WaitOutAReadRefusedForAnotherCopysLock) {
     student.Open(path);
     EXPECT_EQ(student.RecordCount(), 3u);
     EXPECT_EQ(log.Of("pread"), 4);
+}
+
+// A network file system's client may report the size the file had before an append, for the
+// descriptor it gave out and for the next few opens.
+TEST_F(Readers, ReadAnAppendWhoseSizeTheFileSystemReportsLate) {
+    int opens = 0;
+    Table student([&opens](const std::string& file, int flags, unsigned mode) {
+        ++opens;
+        return StudentOpen()(file, flags, mode);
+    });
+    student.Open(path);
+    {
+        Table teacher;
+        teacher.Open(path);
+        teacher.Append();
+        teacher.SetField("teory", "row 3");
+        teacher.Post();
+    }
+    CallLog log;
+    const int staleUntil = opens + 3;
+    log.readsEndAt = [&] {
+        return opens < staleUntil ? kHeader + 3 * kRecord + 1 : std::string::npos;
+    };
+    student.Refresh();
+    ASSERT_EQ(student.RecordCount(), 4u);
+    EXPECT_EQ(student.AsString(3u, 2), "row 3");
+    EXPECT_EQ(opens, staleUntil) << "each short read opens the path anew";
+}
+
+TEST_F(Readers, RefuseATableThatStaysShorterThanItsHeaderSays) {
+    std::filesystem::resize_file(path, kHeader + kRecord);
+    Table student(StudentOpen());
+    try {
+        student.Open(path);
+        FAIL() << "opened";
+    } catch (const TableError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("записей по заголовку: 3, а в файле помещается: 1"),
+            std::string::npos)
+            << error.what();
+    }
 }
 
 // A course folder on a file system mounted read-only (as root; skipped otherwise).

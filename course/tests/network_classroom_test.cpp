@@ -1,0 +1,64 @@
+// The classroom over a real network file system: the teacher writes the table in the server's
+// own folder, the students read it through a FUSE mount of that folder (network_mount.sh).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "course/tests/classroom.h"
+
+namespace course {
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+TEST(NetworkClassroom, StudentsOnTheMountReadOnlyWholeTablesAndSeeEveryWriteInTime) {
+    const std::string server = Environment("VELORNA_SERVER_FOLDER");
+    const std::string mounted = Environment("VELORNA_MOUNTED_FOLDER");
+    if (server.empty() || mounted.empty()) GTEST_SKIP() << "runs under network_mount.sh";
+    const std::string kind = Environment("VELORNA_MOUNT_KIND");
+
+    testing::ClassroomPlan plan;
+    plan.students = 4;
+    plan.rounds = 12;
+    plan.studentPath = mounted + "/table.dbf";
+    // Longer than the mounts keep a file's attributes by default, so that every write can be
+    // read before the next one.
+    plan.teacherPauseMs = 300;
+    plan.finalPatienceMs = 60000;
+    const testing::ClassroomOutcome outcome = testing::RunClassroom(server + "/table.dbf", plan);
+
+    EXPECT_EQ(outcome.teacherStatus, 0) << outcome.teacherError;
+    EXPECT_EQ(outcome.packs, plan.rounds) << outcome.teacherError;
+    ASSERT_EQ(outcome.students.size(), static_cast<std::size_t>(plan.students));
+    for (std::size_t s = 0; s < outcome.students.size(); ++s) {
+        const testing::StudentFigures& student = outcome.students[s];
+        EXPECT_EQ(student.faults, 0) << kind << ", student " << s << ": " << student.firstFault;
+        EXPECT_TRUE(student.sawFinal)
+            << kind << ", student " << s << " after " << student.refreshes << " refreshes";
+        EXPECT_EQ(student.exitStatus, 0) << kind << ", student " << s;
+    }
+    ASSERT_FALSE(outcome.delaysMs.empty()) << kind << ": no student read any write";
+    std::printf(
+        "%s: a post or pack first read after median %.1f ms, worst %.1f ms "
+        "(%zu read, %d missed for the next write)\n",
+        kind.c_str(), Median(outcome.delaysMs),
+        *std::max_element(outcome.delaysMs.begin(), outcome.delaysMs.end()),
+        outcome.delaysMs.size(), outcome.unseen);
+}
+
+}  // namespace
+}  // namespace course
