@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -100,7 +101,11 @@ void TForm1::FormCreate() {
         [this] {
             Browser_->Navigate(shell::toQ(page_.programDir) + QStringLiteral("Info/index.html"));
         },
-        [this] { TzDbf1.Open(page_.programDir + "Info/table.dbf"); },
+        [this] {
+            TzDbf1.SetSingleWriter(options_.singleWriter);
+            TzDbf1.Open(page_.programDir + "Info/table.dbf");
+            showTableLocks();
+        },
         [this] { setWindowTitle(QStringLiteral("Тальмирон")); },
         [this] {
             page_.currentSection = course::kTheory;
@@ -121,6 +126,24 @@ void TForm1::FormCreate() {
             return;
         }
     }
+}
+
+void TForm1::showTableLocks() {
+    if (!TzDbf1.LocksStayLocal()) return;
+    const bool readOnly = TzDbf1.ReadOnly();
+    auto* note = new QLabel(readOnly ? QStringLiteral("Таблица курса открыта только для чтения: "
+                                                      "блокировки её папки не доходят до сервера")
+                                     : QStringLiteral("Блокировки таблицы действуют только на "
+                                                      "этом компьютере"),
+                            sStatusBar1);
+    note->setObjectName(QStringLiteral("TableLocksNote"));
+    note->setToolTip(readOnly ? shell::toQ(TzDbf1.ReadOnlyReason())
+                              : QStringLiteral("Программа запущена с параметром --single-writer: "
+                                               "не меняйте таблицу курса из других копий "
+                                               "программы, пока открыта эта."));
+    note->setAccessibleName(note->text());
+    note->setAccessibleDescription(note->toolTip());
+    sStatusBar1->addWidget(note, 1);
 }
 
 void TForm1::AppDeactivate() {
@@ -361,7 +384,8 @@ void TForm1::focusFirstControl(QWidget* panel) {
         panel->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (QWidget* next = panel->nextInFocusChain(); next != panel; next = next->nextInFocusChain()) {
+    for (QWidget* next = panel->nextInFocusChain(); next != panel;
+         next = next->nextInFocusChain()) {
         if (panel->isAncestorOf(next) && next->isVisibleTo(panel) && next->isEnabled() &&
             (next->focusPolicy() & Qt::TabFocus) != 0) {
             next->setFocus(Qt::OtherFocusReason);

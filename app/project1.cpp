@@ -74,6 +74,7 @@ MainWindowOptions MainWindowOptionsFrom(const logic::CommandLine& line, QString 
     MainWindowOptions options;
     options.programDir = std::move(programDir);
     options.forceSimulatedStand = line.simulatedStand;
+    options.singleWriter = line.singleWriter;
     options.comDevice = shell::toQ(line.comDevice);
     options.lptDevice = shell::toQ(line.lptDevice);
     return options;

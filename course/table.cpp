@@ -186,6 +186,8 @@ struct Table::Impl {
     int fd = -1;
     bool readOnly = false;
     std::string readOnlyReason;
+    bool singleWriter = false;
+    std::optional<LocalLocks> localLocks;
 
     std::vector<std::uint8_t> header;
     dbf::Layout layout;
@@ -323,7 +325,7 @@ struct Table::Impl {
     void Attach() {
         for (int attempt = 0;; ++attempt) {
             OpenDescriptor();
-            if (readOnly) return;
+            if (readOnly || ReadOnlyForLocalLocks()) return;
             if (!fileio::FlockWithin(fd, LOCK_SH, kOpenPatience)) {
                 const int error = errno;
                 if (NoLockSupport(error)) {
@@ -391,6 +393,14 @@ struct Table::Impl {
                   "), и новая таблица в ней не создаётся";
         }
         throw TableError("Таблица курса " + Name() + " не найдена: " + why);
+    }
+
+    bool ReadOnlyForLocalLocks() {
+        localLocks = LocalLocksAt(path);
+        if (!localLocks || singleWriter) return false;
+        readOnly = true;
+        readOnlyReason = LocalLocksReason(*localLocks, file_replace::FolderOf(path));
+        return true;
     }
 
     // The file system keeps no locks: the copy reads as one without the right to write does.
@@ -1003,6 +1013,7 @@ void Table::Close() {
     d.state = TableState::Closed;
     d.readOnly = false;
     d.readOnlyReason.clear();
+    d.localLocks.reset();
     d.header.clear();
     d.layout = {};
     d.records.clear();
@@ -1014,6 +1025,8 @@ void Table::Close() {
 bool Table::IsOpen() const { return impl_->state != TableState::Closed; }
 bool Table::ReadOnly() const { return impl_->readOnly; }
 const std::string& Table::ReadOnlyReason() const { return impl_->readOnlyReason; }
+void Table::SetSingleWriter(bool singleWriter) { impl_->singleWriter = singleWriter; }
+const std::optional<LocalLocks>& Table::LocksStayLocal() const { return impl_->localLocks; }
 const std::string& Table::Path() const { return impl_->path; }
 const std::vector<FieldDef>& Table::Fields() const { return impl_->layout.fields; }
 

@@ -15,6 +15,10 @@ constexpr std::array kOptions{
     CommandLineOption{"simulated-stand", "",
                       "стенд на имитации портов с заглушкой-петлёй, даже при настоящих портах",
                       [](CommandLine& line, const std::string&) { line.simulatedStand = true; }},
+    CommandLineOption{"single-writer", "",
+                      "изменять таблицу курса, даже если блокировки её папки действуют только на "
+                      "этом компьютере: таблицу меняет только эта копия программы",
+                      [](CommandLine& line, const std::string&) { line.singleWriter = true; }},
     CommandLineOption{"com", "УСТРОЙСТВО",
                       "устройство порта COM1 на этот запуск, например /dev/ttyUSB0",
                       [](CommandLine& line, const std::string& value) { line.comDevice = value; }},

@@ -20,6 +20,7 @@ expect() {
 }
 expect 0 '^Использование: velorna' --help
 expect 0 '^  --simulated-stand$' --help
+expect 0 '^  --single-writer$' --help
 expect 0 '^Велорна [0-9]+\.[0-9]+' --version
 expect 2 'неизвестный параметр «--bogus»' --bogus
 expect 2 'нужно значение' --simulated-stand --com

@@ -44,6 +44,8 @@ struct MainWindowOptions {
     // The devices behind COM1 and LPT1 for this run; empty for the automatic choice.
     QString comDevice;
     QString lptDevice;
+    // Write the course table even where its folder's mount keeps locks on this machine.
+    bool singleWriter = false;
     // The system calls that reach the port devices; the machine's own when null (tests put a
     // fake here).
     stand::DeviceCalls* deviceCalls = nullptr;
@@ -134,6 +136,8 @@ private:
     static constexpr QSize kIconOnlyButtonSize{36, 36};
 
     void FormCreate();
+    // The status bar says when the course table's locks stay on this machine, and what follows.
+    void showTableLocks();
     void createMenus();
     void createToolBar();
     void createCentralArea();

@@ -17,15 +17,17 @@ TEST(CommandLineTest, NoArgumentsAskForNothing) {
     EXPECT_FALSE(parsed.line.help);
     EXPECT_FALSE(parsed.line.version);
     EXPECT_FALSE(parsed.line.simulatedStand);
+    EXPECT_FALSE(parsed.line.singleWriter);
     EXPECT_EQ(parsed.line.comDevice, "");
     EXPECT_EQ(parsed.line.lptDevice, "");
 }
 
 TEST(CommandLineTest, FlagsAndDevicesTogether) {
-    const auto parsed = ParseCommandLine(
-        {"--simulated-stand", "--com=/dev/ttyUSB0", "--lpt", "/dev/parport1", "--version"});
+    const auto parsed = ParseCommandLine({"--simulated-stand", "--com=/dev/ttyUSB0", "--lpt",
+                                          "/dev/parport1", "--version", "--single-writer"});
     EXPECT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.line.simulatedStand);
+    EXPECT_TRUE(parsed.line.singleWriter);
     EXPECT_TRUE(parsed.line.version);
     EXPECT_FALSE(parsed.line.help);
     EXPECT_EQ(parsed.line.comDevice, "/dev/ttyUSB0");
@@ -128,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FlagWithValue",
                     {"--simulated-stand=yes"},
                     "параметр «--simulated-stand» не принимает значения"},
+        RefusedCase{"SingleWriterWithValue",
+                    {"--single-writer=yes"},
+                    "параметр «--single-writer» не принимает значения"},
         RefusedCase{"EmptyValue", {"--com="}, "параметру «--com» нужно значение: --com=УСТРОЙСТВО"},
         RefusedCase{
             "EmptyCheckFolder", {"--check="}, "параметру «--check» нужно значение: --check=ПАПКА"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "course/mount_locks.h"
 #include "file_replace/new_file.h"
 
 namespace course {
@@ -65,6 +66,13 @@ public:
     bool ReadOnly() const;
     // Why the table is read-only, a Russian sentence; empty when it is writable.
     const std::string& ReadOnlyReason() const;
+    // A copy that could write reads only when the mount of the table keeps locks on this machine
+    // (mount_locks.h), unless it is told here, before Open, that no other copy writes.
+    void SetSingleWriter(bool singleWriter);
+    // Why the mount of the open table keeps locks on this machine: the table is then read-only
+    // for it, or written by a single writer. Nullopt for other mounts and for a copy that cannot
+    // write anyway.
+    const std::optional<LocalLocks>& LocksStayLocal() const;
     const std::string& Path() const;
 
     const std::vector<FieldDef>& Fields() const;

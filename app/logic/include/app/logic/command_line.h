@@ -13,6 +13,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool simulatedStand = false;
+    // Write the course table even where the folder's mount keeps locks on this machine.
+    bool singleWriter = false;
     // The devices behind COM1 and LPT1; empty for the automatic choice.
     std::string comDevice;
     std::string lptDevice;
