@@ -2,6 +2,7 @@
 // own folder, the students read it through a FUSE mount of that folder (network_mount.sh).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +59,34 @@ TEST(NetworkClassroom, StudentsOnTheMountReadOnlyWholeTablesAndSeeEveryWriteInTi
         kind.c_str(), Median(outcome.delaysMs),
         *std::max_element(outcome.delaysMs.begin(), outcome.delaysMs.end()),
         outcome.delaysMs.size(), outcome.unseen);
+}
+
+// A teacher's copy started on the mount would keep its locks on this machine, where the
+// teacher's copy at the server never sees them: it reads only, and says why.
+TEST(NetworkClassroom, ATeachersCopyOnTheMountOpensTheTableReadOnly) {
+    const std::string mounted = Environment("VELORNA_MOUNTED_FOLDER");
+    if (mounted.empty()) GTEST_SKIP() << "runs under network_mount.sh";
+    const std::string kind = Environment("VELORNA_MOUNT_KIND");
+    const std::string atServer = Environment("VELORNA_SERVER_FOLDER") + "/locks.dbf";
+    {
+        Table creator;
+        creator.Open(atServer);
+    }
+    // The server's user may write it: only the locks make the copy read-only.
+    ASSERT_EQ(::chmod(atServer.c_str(), 0666), 0);
+    Table teacher;
+    teacher.Open(mounted + "/locks.dbf");
+    EXPECT_TRUE(teacher.ReadOnly());
+    ASSERT_TRUE(teacher.LocksStayLocal().has_value());
+    EXPECT_EQ(teacher.LocksStayLocal()->type, "fuse." + kind);
+    EXPECT_NE(teacher.ReadOnlyReason().find(mounted), std::string::npos)
+        << teacher.ReadOnlyReason();
+    EXPECT_THROW(teacher.Append(), TableError);
+
+    Table alone;
+    alone.SetSingleWriter(true);
+    alone.Open(mounted + "/locks.dbf");
+    EXPECT_FALSE(alone.ReadOnly()) << alone.ReadOnlyReason();
 }
 
 }  // namespace
