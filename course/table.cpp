@@ -234,6 +234,12 @@ struct Table::Impl {
     // Writes to a file that another program removed or replaced would be lost with it.
     // `notDone` says what did not happen: "не записана", "не упакована".
     void CheckStillTheFile(const char* notDone) const {
+        struct stat info {};
+        if (sys::Active().fstat(fd, &info) != 0) {
+            throw TableError("Таблица " + Name() + " " + notDone + ": файл недоступен (" +
+                             SystemErrorText(errno) +
+                             "); если папка курса лежит на сервере, проверьте связь с ним");
+        }
         if (!fileio::SameFile(fd, path)) {
             throw TableError("Таблица " + Name() + " " + notDone +
                              ": файл удалён или заменён другой программой");
@@ -321,10 +327,11 @@ struct Table::Impl {
 
     // Opens `path`. A copy that can write takes the shared lock, on the file that `path` names
     // once the lock is held (a pack in another copy may have renamed a new file over it
-    // meanwhile); one that can only read takes none.
-    void Attach() {
+    // meanwhile); one that can only read takes none. Only Open makes a missing table: a table
+    // gone while open (its share unmounted, the bare mount point left) is not made anew.
+    void Attach(bool createMissing = false) {
         for (int attempt = 0;; ++attempt) {
-            OpenDescriptor();
+            OpenDescriptor(createMissing);
             if (readOnly || ReadOnlyForLocalLocks()) return;
             if (!fileio::FlockWithin(fd, LOCK_SH, kOpenPatience)) {
                 const int error = errno;
@@ -344,7 +351,7 @@ struct Table::Impl {
         }
     }
 
-    void OpenDescriptor() {
+    void OpenDescriptor(bool createMissing) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             fd = openFile(path, O_RDWR | kOpenFlags, 0);
             if (fd >= 0) {
@@ -355,6 +362,7 @@ struct Table::Impl {
             }
             const int writeError = errno;
             if (writeError == ENOENT) {
+                if (!createMissing) throw TableError("Таблица курса " + Name() + " не найдена");
                 CheckFolderTakesNewTable();
                 CreateCourseTable(openFile, path);
                 continue;
@@ -985,7 +993,7 @@ void Table::Open(const std::string& path) {
     Close();
     Impl& d = *impl_;
     d.path = path;
-    d.Attach();
+    d.Attach(true);
     try {
         if (!d.readOnly) {
             d.RemoveLeftovers();

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ TEST_F(NetworkMountTest, AStudentIsToldOnceThatTheFolderCannotBeReadAndKeepsItsC
     }
     ASSERT_EQ(dialogs_->shown.size(), 1u) << "one message for the whole outage";
     const QString said = dialogs_->shown.front().text;
+    std::printf("%s, student: %s\n", Environment("VELORNA_MOUNT_KIND").c_str(),
+                said.toStdString().c_str());
     EXPECT_TRUE(said.startsWith(QStringLiteral("Папка курса «") + shell::toQ(mountedInfo()) +
                                 QStringLiteral("» не читается")))
         << said.toStdString();
@@ -166,6 +169,8 @@ TEST_F(NetworkMountTest, ATeachersWriteIsRefusedAndTheTableOnTheServerStaysWhole
     EXPECT_EQ(dialogs_->shown.front().kind, QStringLiteral("error"))
         << dialogs_->shown.front().text.toStdString();
     EXPECT_EQ(table.State(), course::TableState::Edit) << "the edit is kept";
+    std::printf("%s, teacher: %s\n", Environment("VELORNA_MOUNT_KIND").c_str(),
+                dialogs_->shown.front().text.toStdString().c_str());
 
     control("start");
     EXPECT_EQ(serverTitles(), before);
