@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -171,6 +173,15 @@ TEST_F(NetworkMountTest, ATeachersWriteIsRefusedAndTheTableOnTheServerStaysWhole
     EXPECT_EQ(table.State(), course::TableState::Edit) << "the edit is kept";
     std::printf("%s, teacher: %s\n", Environment("VELORNA_MOUNT_KIND").c_str(),
                 dialogs_->shown.front().text.toStdString().c_str());
+
+    form.navigator()->button(RecordNavigator::Cancel)->click();
+    form.packButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs_->shown.size(), 2u) << "the pack is refused too";
+    std::printf("%s, pack: %s\n", Environment("VELORNA_MOUNT_KIND").c_str(),
+                dialogs_->shown.back().text.toStdString().c_str());
+    EXPECT_FALSE(QFileInfo::exists(shell::toQ(mountedInfo() + "/table.dbf")))
+        << "no table made in the place of the one the mount no longer reaches";
 
     control("start");
     EXPECT_EQ(serverTitles(), before);
