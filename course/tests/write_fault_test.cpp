@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "course/sys_error.h"
 #include "course/table.h"
 #include "course/tests/dbf_fixture.h"
+#include "file_replace/system_calls.h"
 #include "file_replace/testing/injected_fault.h"
 
 namespace course {
@@ -324,7 +326,8 @@ TEST_F(FileGoneUnderneath, MoreRecordsWrittenInPlaceAreTakenInBeforeTheWrite) {
 class SmallDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "смонтировать маленькую файловую систему может только root";
         disk = folder.Path("disk");
         std::filesystem::create_directory(disk);
         if (::mount("velorna-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
@@ -411,6 +414,51 @@ TEST_F(SmallDisk, APackWithNoRoomForTheCopyLeavesTheOldFile) {
     MakeRoom();
     table.Pack();
     ExpectWhole(ReadAll(path), 39);
+}
+
+// A network mount whose server is gone fails every call on the open file (sshfs: ENOTCONN).
+TEST(ServerGone, WritesAndPacksAreRefusedSayingSoAndTheFileStaysAsItWas) {
+    ScratchFolder folder;
+    const std::string path = folder.Write(
+        "table.dbf",
+        BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "first", "a.html"),
+                                     TheoryRecord("1", "0", "second", "b.html", '*')}));
+    Table table;
+    table.Open(path);
+    const std::string before = ReadAll(path);
+    const file_replace::sys::Calls saved = file_replace::sys::Active();
+    file_replace::sys::Active().fstat = [](int, struct stat*) {
+        errno = ENOTCONN;
+        return -1;
+    };
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"не записана",
+         [&] {
+             table.Go(0);
+             table.Edit();
+             table.SetField("teory", "changed");
+             table.Post();
+         }},
+        {"не упакована",
+         [&] {
+             table.Cancel();
+             table.Pack();
+         }},
+    };
+    for (const auto& [notDone, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << notDone << ": went through";
+        } catch (const TableError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Таблица «" + path + "» " + notDone + ": файл недоступен (" +
+                          SystemErrorText(ENOTCONN) +
+                          "); если папка курса лежит на сервере, проверьте связь с ним");
+        }
+    }
+    file_replace::sys::Active() = saved;
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FolderEntries(folder.Path("")).size(), 1u);
 }
 
 }  // namespace
