@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -459,6 +460,28 @@ TEST(ServerGone, WritesAndPacksAreRefusedSayingSoAndTheFileStaysAsItWas) {
     file_replace::sys::Active() = saved;
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(FolderEntries(folder.Path("")).size(), 1u);
+}
+
+// The share unmounted while a pack asks for the file: what is left at the path is the bare
+// mount point, where no table is made.
+TEST(ServerGone, ATableGoneWhileOpenIsNotMadeAnew) {
+    ScratchFolder folder;
+    const std::string path = folder.Write(
+        "table.dbf", BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "first", "a.html", '*')}));
+    Table table;
+    table.Open(path);
+    static std::string gone;
+    gone = path;
+    const file_replace::sys::Calls saved = file_replace::sys::Active();
+    file_replace::sys::Active().flock = [](int, int operation) {
+        if ((operation & LOCK_EX) != 0) ::unlink(gone.c_str());
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_THROW(table.Pack(), TableError);
+    file_replace::sys::Active() = saved;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(FolderEntries(folder.Path("")).empty());
 }
 
 }  // namespace
