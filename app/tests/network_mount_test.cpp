@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,10 +115,15 @@ TEST_F(NetworkMountTest, AStudentIsToldOnceThatTheFolderCannotBeReadAndKeepsItsC
     ASSERT_TRUE(section);
 
     control("stop");
+    QElapsedTimer commands;
+    commands.start();
     for (int command = 0; command < 3; ++command) {
         section->trigger();
         QCoreApplication::processEvents();
     }
+    std::printf("%s: a section command with the server gone took %.0f ms\n",
+                Environment("VELORNA_MOUNT_KIND").c_str(),
+                static_cast<double>(commands.elapsed()) / 3);
     ASSERT_EQ(dialogs_->shown.size(), 1u) << "one message for the whole outage";
     const QString said = dialogs_->shown.front().text;
     std::printf("%s, student: %s\n", Environment("VELORNA_MOUNT_KIND").c_str(),
