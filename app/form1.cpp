@@ -26,6 +26,7 @@
 #include "app/form2.h"
 #include "app/form3.h"
 #include "app/image_list.h"
+#include "app/logic/course_folder_reads.h"
 #include "app/skin/brushed_metal.h"
 #include "shell/accessibility.h"
 #include "shell/dialogs.h"
@@ -409,9 +410,37 @@ void TForm1::showStandPanel(const QWidget* shown) {
 }
 
 void TForm1::reloadTree(const std::string& key) {
-    // Other running copies (a teacher editing the course) may have changed the file.
-    TzDbf1.Refresh();
+    // Other running copies (a teacher editing the course) may have changed the file. A course
+    // folder that cannot be read, its file server gone, is said once; the section is then shown
+    // from the table as read last.
+    try {
+        TzDbf1.Refresh();
+        folderReads_.Succeeded();
+        showFolderUnreadable(false);
+    } catch (const course::TableError& error) {
+        if (!TzDbf1.IsOpen()) throw;
+        const std::optional<std::string> said =
+            folderReads_.Failed(courseFolder().string(), error.what());
+        showFolderUnreadable(true);
+        if (said) shell::showErrorBox(this, shell::toQ(*said));
+    }
     TreeviewDownLoad(key);
+}
+
+void TForm1::showFolderUnreadable(bool unreadable) {
+    if (!unreadable) {
+        if (folderNote_) folderNote_->hide();
+        return;
+    }
+    if (!folderNote_) {
+        folderNote_ = new QLabel(sStatusBar1);
+        folderNote_->setObjectName(QStringLiteral("CourseFolderNote"));
+        sStatusBar1->addWidget(folderNote_, 1);
+    }
+    const QString note = shell::toQ(logic::UnreadableFolderNote(courseFolder().string()));
+    folderNote_->setText(note);
+    folderNote_->setAccessibleName(note);
+    folderNote_->show();
 }
 
 void TForm1::showAbout() {

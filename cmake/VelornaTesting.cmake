@@ -26,3 +26,30 @@ function(velorna_add_test_support name)
   velorna_public_headers(${name})
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
 endfunction()
+
+# velorna_add_network_mount_test(NAME [GUI] SOURCES ... LIBS ...)
+# A GoogleTest executable run by course/tests/network_mount.sh once over sshfs and once over
+# smbnetfs, each on a server of its own on 127.0.0.1: tests NAME_sshfs and NAME_smbnetfs,
+# labelled "network_mount", skipped where FUSE or a mount is not to be had. The mounts run one
+# at a time, so that the delays they measure are not each other's.
+function(velorna_add_network_mount_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set(labels network_mount)
+  set(environment "")
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} shell_test_main GTest::gtest)
+    list(APPEND labels gui)
+    set(environment "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  foreach(kind sshfs smbnetfs)
+    add_test(NAME ${name}_${kind}
+             COMMAND ${PROJECT_SOURCE_DIR}/course/tests/network_mount.sh ${kind}
+                     $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_${kind} PROPERTIES
+      LABELS "${labels}" SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK network_mount
+      ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()

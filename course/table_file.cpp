@@ -47,6 +47,10 @@ constexpr std::uint64_t kMaxTableBytes = 256u << 20;
 constexpr std::size_t kAppendRoom = 64u << 10;
 // Between the reads of a copy without locks while another copy writes.
 constexpr auto kLongestReadPause = 5ms;
+// A network file system's client (sshfs, smbnetfs) may report a file's size as it was for a
+// while after it grew, and reads end there: an append shows as a header counting more records
+// than the file holds. FUSE asks for the size again after a second.
+constexpr auto kStaleSizePatience = 3s;
 
 // Lock calls fail so on a file system that keeps no locks (a share mounted without them).
 bool NoLockSupport(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
@@ -67,6 +71,25 @@ class ReadBlockedError : public TableError {
 public:
     using TableError::TableError;
 };
+
+// A read without locks that ended before the records its header counts.
+class ShortReadError : public TableError {
+public:
+    using TableError::TableError;
+};
+
+// Whether a read of `bytes` that begins with a dBASE header ends before the records it counts.
+bool EndsBeforeItsRecords(const std::uint8_t* data, std::size_t bytes) {
+    if (bytes < dbf::kPrefixSize) return false;
+    const auto le = [&](std::size_t at, int size) {
+        std::uint64_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | data[at + static_cast<std::size_t>(i)];
+        return value;
+    };
+    const std::uint64_t records = le(4, 4) * le(10, 2);
+    return dbf::HeaderLengthOf(data) + records > bytes;
+}
 
 int OpenWithPosix(const std::string& path, int flags, unsigned mode) {
     return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
@@ -153,7 +176,7 @@ std::string TableFile::ChangedByAnotherProgram() const {
 Snapshot TableFile::Open(const std::string& path) {
     Close();
     path_ = path;
-    Attach();
+    Attach(true);
     try {
         Snapshot read;
         if (!readOnly_) {
@@ -186,10 +209,11 @@ void TableFile::Close() {
 
 // Opens the path. A copy that can write takes the shared lock, on the file that the path names
 // once the lock is held (a pack in another copy may have renamed a new file over it
-// meanwhile); one that can only read takes none.
-void TableFile::Attach() {
+// meanwhile); one that can only read takes none. Only Open makes a missing table: a table gone
+// while open (its share unmounted, the bare mount point left) is not made anew.
+void TableFile::Attach(bool createMissing) {
     for (int attempt = 0;; ++attempt) {
-        OpenDescriptor();
+        OpenDescriptor(createMissing);
         if (readOnly_ || ReadOnlyForLocalLocks()) return;
         if (!fileio::FlockWithin(fd_, LOCK_SH, kOpenPatience)) {
             const int error = errno;
@@ -209,7 +233,7 @@ void TableFile::Attach() {
     }
 }
 
-void TableFile::OpenDescriptor() {
+void TableFile::OpenDescriptor(bool createMissing) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (OpenAs(O_RDWR)) {
             readOnly_ = false;
@@ -218,6 +242,7 @@ void TableFile::OpenDescriptor() {
         }
         const int writeError = errno;
         if (writeError == ENOENT) {
+            if (!createMissing) throw TableError("Таблица курса " + Name() + " не найдена");
             CreateMissingTable(openFile_, path_);
             continue;
         }
@@ -306,6 +331,12 @@ void TableFile::RetakeSharedLock(Snapshot& data) {
 // Writes to a file that another program removed or replaced would be lost with it.
 // `notDone` says what did not happen: "не записана", "не упакована".
 void TableFile::CheckStillTheFile(const char* notDone) const {
+    struct stat info {};
+    if (sys::Active().fstat(fd_, &info) != 0) {
+        throw TableError("Таблица " + Name() + " " + notDone + ": файл недоступен (" +
+                         SystemErrorText(errno) +
+                         "); если папка курса лежит на сервере, проверьте связь с ним");
+    }
     if (!fileio::SameFile(fd_, path_)) {
         throw TableError("Таблица " + Name() + " " + notDone +
                          ": файл удалён или заменён другой программой");
@@ -352,10 +383,12 @@ Snapshot TableFile::ReadAfresh(const Snapshot& known) {
 // before (`known`), or once the next read finds the same and, between the two, no copy held a
 // write lock: a write caught halfway holds its lock until done, so the next read would differ.
 // Testing for a lock takes none and holds up no one. A read that comes out malformed counts
-// only when the next one fails alike.
-Snapshot TableFile::ReadUnlocked(const Snapshot* known) const {
+// only when the next one fails alike; one that ends before the records its header counts is
+// taken again from the path opened anew, for a few seconds.
+Snapshot TableFile::ReadUnlocked(const Snapshot* known) {
     std::optional<Snapshot> last;
     std::string lastError;
+    std::chrono::steady_clock::time_point shortSince{};  // none yet: the clock's epoch
     bool writeSeen = false;
     auto pause = 100us;
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
@@ -368,8 +401,20 @@ Snapshot TableFile::ReadUnlocked(const Snapshot* known) const {
         Snapshot now;
         try {
             ReadWhole(now);
+            shortSince = {};
         } catch (const ReadBlockedError&) {
             writeSeen = true;  // a server that enforces another copy's lock on reads
+            last.reset();
+            continue;
+        } catch (const ShortReadError& error) {
+            // A size reported late, or a file cut short: only time tells them apart.
+            const auto at = std::chrono::steady_clock::now();
+            if (shortSince == decltype(shortSince){}) shortSince = at;
+            if (at - shortSince > kStaleSizePatience) throw;
+            // sshfs asks for the size again only for a file opened anew.
+            CloseDescriptor();
+            OpenForReading();
+            writeSeen = true;
             last.reset();
             continue;
         } catch (const TableError& error) {
@@ -426,7 +471,13 @@ void TableFile::ReadWhole(Snapshot& into) const {
         if (headerLength > dbf::kPrefixSize && headerLength <= bytes) headerBytes = headerLength;
     }
     std::vector<std::uint8_t> headerRead(data, data + headerBytes);
-    dbf::Layout layoutRead = dbf::ParseHeader(headerRead, bytes, path_);
+    dbf::Layout layoutRead;
+    try {
+        layoutRead = dbf::ParseHeader(headerRead, bytes, path_);
+    } catch (const TableError& error) {
+        if (readOnly_ && EndsBeforeItsRecords(data, bytes)) throw ShortReadError(error.what());
+        throw;
+    }
     const std::size_t recordBytes = layoutRead.recordCount * layoutRead.recordLength;
     std::memmove(records.data(), records.data() + layoutRead.headerLength, recordBytes);
     records.resize(recordBytes);

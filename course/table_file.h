@@ -92,8 +92,8 @@ private:
     std::string TableBusy() const;
     std::string ChangedByAnotherProgram() const;
 
-    void Attach();
-    void OpenDescriptor();
+    void Attach(bool createMissing = false);
+    void OpenDescriptor(bool createMissing);
     bool OpenAs(int accessMode);
     void OpenForReading();
     void ReadOnlyForWantOfLocks();
@@ -106,7 +106,7 @@ private:
     Snapshot ReadLocked() const;
     void ReadLockedInto(Snapshot& into) const;
     Snapshot ReadAfresh(const Snapshot& known);
-    Snapshot ReadUnlocked(const Snapshot* known) const;
+    Snapshot ReadUnlocked(const Snapshot* known);
     bool WriteUnderWay() const;
     void ReadWhole(Snapshot& into) const;
     void CheckSize(std::uint64_t bytes) const;

@@ -5,8 +5,9 @@
 #   package     and building its Debian package
 #   test        and the tests: GoogleTest, Google Benchmark, python3-dbf (writes the test tables
 #               of course/tests/tables), the package checks, a private session bus with the
-#               accessibility bus launcher (the course pages' accessible tree), and the set of
-#               orca/
+#               accessibility bus launcher (the course pages' accessible tree), the set of
+#               orca/, and the servers and FUSE clients of the network-mount tests (OpenSSH's
+#               server and sshfs, Samba's smbd and smbnetfs), which the tests start themselves
 #   robustness  and the sanitizer and fuzz builds (clang)
 #   bench       and the benchmarks that run the program under Xvfb with a window manager
 #   orca        the screen-reader set of orca/ alone: Orca and speech-dispatcher under Xvfb with
@@ -24,8 +25,10 @@ run=(
 # cpack finds the program's libraries with dpkg-shlibdeps and tells executables by file.
 package=(dpkg-dev file)
 orca=(xvfb openbox xdotool orca speech-dispatcher python3-pyatspi)
+network_mount=(fuse3 openssh-server sshfs samba smbnetfs procps iproute2)
 test=(
   "${orca[@]}"
+  "${network_mount[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev python3-dbf
   desktop-file-utils appstream lintian
   dbus-daemon dbus-bin at-spi2-core
@@ -91,6 +94,15 @@ step() {
     exit 1
   }
 }
+# The servers the tests need (sshd, smbd) are installed, never started as the machine's services:
+# while apt runs, a policy-rc.d refuses every start, as in a container.
+policy=/usr/sbin/policy-rc.d
+if [[ ! -e $policy ]]; then
+  printf '#!/bin/sh\n# Written by scripts/deps.sh while it installs packages.\nexit 101\n' |
+    "${sudo[@]}" tee "$policy" >/dev/null
+  "${sudo[@]}" chmod 755 "$policy"
+  trap '"${sudo[@]}" rm -f "$policy"' EXIT
+fi
 apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0)
 step "обновление списков пакетов" "${apt_get[@]}" update
 step "загрузка пакетов" "${apt_get[@]}" install --no-install-recommends --download-only "${missing[@]}"

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -53,6 +55,101 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
     std::memcpy(out, text.data(), n);
     out[n] = 0;
 }
+
+// The teacher's posts and packs in order: per round its posts, then its pack.
+struct Events {
+    int perRound;
+    int Post(int round, int row) const { return round * perRound + row; }
+    int Pack(int round) const { return round * perRound + perRound - 1; }
+    static Events Of(const ClassroomPlan& plan) { return {plan.rowsPerRound + 1}; }
+    int Count(const ClassroomPlan& plan) const { return plan.rounds * perRound; }
+};
+
+// Microseconds on the clock that all processes of the machine share; 0 stands for "not yet".
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// When each event happened (the teacher) and when each student first read it, in memory
+// shared by the processes; 0 where not yet.
+class EventTimes {
+public:
+    EventTimes(int events, int students)
+        : events_(static_cast<std::size_t>(events)),
+          slots_(events_ * static_cast<std::size_t>(students + 1)) {
+        void* memory =
+            ::mmap(nullptr, Bytes(), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::runtime_error("mmap");
+        times_ = static_cast<std::atomic<std::int64_t>*>(memory);
+        for (std::size_t i = 0; i < slots_; ++i) new (&times_[i]) std::atomic<std::int64_t>(0);
+    }
+    ~EventTimes() { ::munmap(times_, Bytes()); }
+    EventTimes(const EventTimes&) = delete;
+    EventTimes& operator=(const EventTimes&) = delete;
+
+    std::atomic<std::int64_t>& Done(int event) { return times_[Index(event, 0)]; }
+    std::atomic<std::int64_t>& Seen(int student, int event) {
+        return times_[Index(event, student + 1)];
+    }
+    // The first sighting only.
+    void See(int student, int event, std::int64_t now) {
+        std::int64_t none = 0;
+        Seen(student, event).compare_exchange_strong(none, now);
+    }
+
+private:
+    std::size_t Index(int event, int column) const {
+        return static_cast<std::size_t>(column) * events_ + static_cast<std::size_t>(event);
+    }
+    std::size_t Bytes() const { return slots_ * sizeof(std::atomic<std::int64_t>); }
+
+    std::size_t events_;
+    std::size_t slots_;
+    std::atomic<std::int64_t>* times_ = nullptr;
+};
+
+// What a student's reads tell of the teacher's events. A pack leaves a table like the one
+// before the round's appends; it shows once the round's appends were read before, or a later
+// round's post is read.
+class EventWatch {
+public:
+    EventWatch(const ClassroomPlan& plan, EventTimes& times, int student)
+        : plan_(plan), events_(Events::Of(plan)), times_(times), student_(student) {}
+
+    void Read(const Table& table, std::int64_t now) {
+        const auto base = static_cast<std::size_t>(plan_.baseRows);
+        const int tagField = table.FieldIndex(kTaggedFields[0]);
+        int latestRound = -1;
+        for (std::size_t i = 0; i < std::min(base, table.RecordCount()); ++i) {
+            int round = 0;
+            int row = 0;
+            const std::string tag = table.AsString(i, tagField);
+            if (std::sscanf(tag.c_str(), "p%d-%d", &round, &row) != 2) continue;
+            if (round < 0 || round >= plan_.rounds || row < 0 || row >= plan_.rowsPerRound) {
+                continue;
+            }
+            times_.See(student_, events_.Post(round, row), now);
+            latestRound = std::max(latestRound, round);
+        }
+        for (int round = 0; round < latestRound; ++round) {
+            times_.See(student_, events_.Pack(round), now);
+        }
+        if (latestRound < 0) return;
+        if (table.RecordCount() > base) {
+            appendsRead_ = latestRound;
+        } else if (appendsRead_ == latestRound) {
+            times_.See(student_, events_.Pack(latestRound), now);
+        }
+    }
+
+private:
+    const ClassroomPlan& plan_;
+    Events events_;
+    EventTimes& times_;
+    int student_;
+    int appendsRead_ = -1;
+};
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -124,8 +221,10 @@ std::string Fault(const Table& table, const ClassroomPlan& plan) {
     return "";
 }
 
-void RunStudent(Shared& shared, int number, const std::string& path, const ClassroomPlan& plan) {
+void RunStudent(Shared& shared, EventTimes& times, int number, const std::string& path,
+                const ClassroomPlan& plan) {
     SharedStudent& me = shared.students[number];
+    EventWatch watch(plan, times, number);
     const auto fault = [&](const std::string& what) {
         if (me.faults++ == 0) CopyText(me.firstFault, sizeof me.firstFault, what);
     };
@@ -143,9 +242,14 @@ void RunStudent(Shared& shared, int number, const std::string& path, const Class
     me.startMs = MsSince(begun);
     ++shared.opened;
     const auto deadline = Clock::now() + kLongestRun;
+    std::optional<Clock::time_point> finalBy;
     for (;;) {
-        const bool last = plan.teacher ? shared.done.load() != 0 : me.refreshes >= plan.refreshes;
+        bool last = plan.teacher ? shared.done.load() != 0 : me.refreshes >= plan.refreshes;
         if (!plan.teacher && last) break;
+        if (plan.teacher && last && plan.finalPatienceMs > 0) {
+            if (!finalBy) finalBy = Clock::now() + std::chrono::milliseconds(plan.finalPatienceMs);
+            last = Clock::now() > *finalBy;
+        }
         const auto start = Clock::now();
         try {
             table.Refresh();
@@ -159,6 +263,8 @@ void RunStudent(Shared& shared, int number, const std::string& path, const Class
         me.refreshMsMax = std::max(me.refreshMsMax, ms);
         const std::string wrong = Fault(table, plan);
         if (!wrong.empty()) fault(wrong);
+        if (wrong.empty()) watch.Read(table, NowUs());
+        if (finalBy && Digest(table) == shared.finalDigest) break;
         if (last || Clock::now() > deadline) break;
         std::this_thread::sleep_for(200us);
     }
@@ -166,7 +272,15 @@ void RunStudent(Shared& shared, int number, const std::string& path, const Class
     ::_exit(me.faults == 0 && me.sawFinal ? 0 : 1);
 }
 
-void RunTeacher(Shared& shared, const std::string& path, const ClassroomPlan& plan) {
+void RunTeacher(Shared& shared, EventTimes& times, const std::string& path,
+                const ClassroomPlan& plan) {
+    const Events events = Events::Of(plan);
+    const auto done = [&](int event) {
+        times.Done(event) = NowUs();
+        if (plan.teacherPauseMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.teacherPauseMs));
+        }
+    };
     int status = 0;
     try {
         Table table;
@@ -181,6 +295,7 @@ void RunTeacher(Shared& shared, const std::string& path, const ClassroomPlan& pl
                 table.Edit();
                 Tag(table, "p" + r + "-" + std::to_string(i));
                 table.Post();
+                done(events.Post(round, i));
             }
             for (int j = 0; j < plan.rowsPerRound; ++j) {
                 table.Append();
@@ -193,6 +308,7 @@ void RunTeacher(Shared& shared, const std::string& path, const ClassroomPlan& pl
             }
             table.Pack();
             ++shared.packs;
+            done(events.Pack(round));
         }
         table.Go(0);
         table.Edit();
@@ -247,19 +363,22 @@ ClassroomOutcome RunClassroom(const std::string& path, const ClassroomPlan& plan
         ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::runtime_error("mmap");
     auto* shared = new (memory) Shared{};
+    const Events events = Events::Of(plan);
+    EventTimes times(events.Count(plan), plan.students);
+    const std::string studentPath = plan.studentPath.empty() ? path : plan.studentPath;
 
     std::vector<pid_t> students;
     for (int s = 0; s < plan.students; ++s) {
         const pid_t pid = ::fork();
         if (pid < 0) throw std::runtime_error("fork");
-        if (pid == 0) RunStudent(*shared, s, path, plan);
+        if (pid == 0) RunStudent(*shared, times, s, studentPath, plan);
         students.push_back(pid);
     }
     pid_t teacher = -1;
     if (plan.teacher) {
         teacher = ::fork();
         if (teacher < 0) throw std::runtime_error("fork");
-        if (teacher == 0) RunTeacher(*shared, path, plan);
+        if (teacher == 0) RunTeacher(*shared, times, path, plan);
     }
     WaitFor([&] { return shared->forked.load() >= plan.students; });
     shared->go = 1;
@@ -282,6 +401,19 @@ ClassroomOutcome RunClassroom(const std::string& path, const ClassroomPlan& plan
     outcome.packs = shared->packs.load();
     outcome.teacherMs = shared->teacherMs;
     outcome.teacherError = shared->teacherError;
+    for (int s = 0; s < plan.students; ++s) {
+        for (int event = 0; event < events.Count(plan); ++event) {
+            const std::int64_t done = times.Done(event);
+            const std::int64_t seen = times.Seen(s, event);
+            if (done == 0) continue;  // the teacher stopped before it
+            if (seen == 0) {
+                ++outcome.unseen;
+            } else {
+                outcome.delaysMs.push_back(
+                    static_cast<double>(std::max<std::int64_t>(seen - done, 0)) / 1000.0);
+            }
+        }
+    }
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));
     return outcome;

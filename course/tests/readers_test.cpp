@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +237,47 @@ TEST_F(Readers, WaitOutAReadRefusedForAnotherCopysLock) {
     student.Open(path);
     EXPECT_EQ(student.RecordCount(), 3u);
     EXPECT_EQ(log.Of("pread"), 4);
+}
+
+// A network file system's client may report the size the file had before an append, for the
+// descriptor it gave out and for the next few opens.
+TEST_F(Readers, ReadAnAppendWhoseSizeTheFileSystemReportsLate) {
+    int opens = 0;
+    Table student([&opens](const std::string& file, int flags, unsigned mode) {
+        ++opens;
+        return StudentOpen()(file, flags, mode);
+    });
+    student.Open(path);
+    {
+        Table teacher;
+        teacher.Open(path);
+        teacher.Append();
+        teacher.SetField("teory", "row 3");
+        teacher.Post();
+    }
+    CallLog log;
+    const int staleUntil = opens + 3;
+    log.readsEndAt = [&] {
+        return opens < staleUntil ? kHeader + 3 * kRecord + 1 : std::string::npos;
+    };
+    student.Refresh();
+    ASSERT_EQ(student.RecordCount(), 4u);
+    EXPECT_EQ(student.AsString(3u, 2), "row 3");
+    EXPECT_EQ(opens, staleUntil) << "each short read opens the path anew";
+}
+
+TEST_F(Readers, RefuseATableThatStaysShorterThanItsHeaderSays) {
+    std::filesystem::resize_file(path, kHeader + kRecord);
+    Table student(StudentOpen());
+    try {
+        student.Open(path);
+        FAIL() << "opened";
+    } catch (const TableError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("записей по заголовку: 3, а в файле помещается: 1"),
+            std::string::npos)
+            << error.what();
+    }
 }
 
 // A course folder on a file system mounted read-only (as root; skipped otherwise).

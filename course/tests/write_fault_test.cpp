@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "course/table.h"
 #include "course/test_support/dbf_fixture.h"
 #include "file_replace/file_messages.h"
+#include "file_replace/system_calls.h"
 #include "file_replace/test_support/injected_fault.h"
 #include "file_replace/test_support/scratch_folder.h"
 #include "file_replace/test_support/thrown.h"
@@ -402,6 +405,73 @@ TEST_F(SmallDisk, APackWithNoRoomForTheCopyLeavesTheOldFile) {
     MakeRoom();
     table.Pack();
     ExpectWhole(ReadAll(path), 39);
+}
+
+// A network mount whose server is gone fails every call on the open file (sshfs: ENOTCONN).
+TEST(ServerGone, WritesAndPacksAreRefusedSayingSoAndTheFileStaysAsItWas) {
+    ScratchFolder folder;
+    const std::string path = folder.Write(
+        "table.dbf",
+        BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "first", "a.html"),
+                                     TheoryRecord("1", "0", "second", "b.html", '*')}));
+    Table table;
+    table.Open(path);
+    const std::string before = ReadAll(path);
+    const file_replace::sys::Calls saved = file_replace::sys::Active();
+    file_replace::sys::Active().fstat = [](int, struct stat*) {
+        errno = ENOTCONN;
+        return -1;
+    };
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"не записана",
+         [&] {
+             table.Go(0);
+             table.Edit();
+             table.SetField("teory", "changed");
+             table.Post();
+         }},
+        {"не упакована",
+         [&] {
+             table.Cancel();
+             table.Pack();
+         }},
+    };
+    for (const auto& [notDone, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << notDone << ": went through";
+        } catch (const TableError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Таблица «" + path + "» " + notDone + ": файл недоступен (" +
+                          SystemErrorText(ENOTCONN) +
+                          "); если папка курса лежит на сервере, проверьте связь с ним");
+        }
+    }
+    file_replace::sys::Active() = saved;
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FolderEntries(folder.Path("")).size(), 1u);
+}
+
+// The share unmounted while a pack asks for the file: what is left at the path is the bare
+// mount point, where no table is made.
+TEST(ServerGone, ATableGoneWhileOpenIsNotMadeAnew) {
+    ScratchFolder folder;
+    const std::string path = folder.Write(
+        "table.dbf", BuildDbf(CourseRawFields(), {TheoryRecord("0", "0", "first", "a.html", '*')}));
+    Table table;
+    table.Open(path);
+    static std::string gone;
+    gone = path;
+    const file_replace::sys::Calls saved = file_replace::sys::Active();
+    file_replace::sys::Active().flock = [](int, int operation) {
+        if ((operation & LOCK_EX) != 0) ::unlink(gone.c_str());
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_THROW(table.Pack(), TableError);
+    file_replace::sys::Active() = saved;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(FolderEntries(folder.Path("")).empty());
 }
 
 }  // namespace

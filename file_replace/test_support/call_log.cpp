@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,7 +47,12 @@ CallLog::CallLog() : saved_(sys::Active()) {
             errno = EACCES;
             return -1;
         }
-        const ssize_t n = current_->saved_.pread(fd, data, size, offset);
+        ssize_t n = current_->saved_.pread(fd, data, size, offset);
+        const std::size_t end = current_->readsEndAt ? current_->readsEndAt() : std::string::npos;
+        if (n > 0 && end != std::string::npos) {
+            const auto at = static_cast<off_t>(end);
+            n = offset >= at ? 0 : std::min<ssize_t>(n, at - offset);
+        }
         if (n > 0 && current_->afterRead) {
             current_->afterRead(current_->counts_["pread"], static_cast<char*>(data),
                                 static_cast<std::size_t>(n), offset);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/course_search_target.h"
+#include "app/logic/course_folder_reads.h"
 #include "app/tree_search_target.h"
 #include "course/navigation.h"
 #include "course/table.h"
@@ -21,6 +22,7 @@ namespace stand::ui {
 class StandPanel;
 }
 class QAction;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -165,6 +167,8 @@ private:
     void N14Click();
     // A section command's fill: the table is read again from the file first.
     void reloadTree(const std::string& key);
+    // The status bar's note that the course folder cannot be read, shown or hidden.
+    void showFolderUnreadable(bool unreadable);
     void showAbout();
     // The search of the whole course, kept from one showing to the next.
     void showCourseSearch();
@@ -194,6 +198,8 @@ private:
     int addressesOpened_ = 0;
 
     course::Table TzDbf1;
+    logic::CourseFolderReads folderReads_;
+    QLabel* folderNote_ = nullptr;
     QMenuBar* Menu1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

@@ -17,11 +17,16 @@ OpenFunction StudentOpen();
 
 struct ClassroomPlan {
     int students = 30;
-    bool teacher = true;   // without one, the students only refresh
-    int rounds = 500;      // of posts, appends, marks and a pack
-    int refreshes = 0;     // without a teacher: refreshes per student
-    int baseRows = 60;     // the rows a pack keeps
-    int rowsPerRound = 5;  // posted, then appended, marked and packed away, per round
+    bool teacher = true;      // without one, the students only refresh
+    int rounds = 500;         // of posts, appends, marks and a pack
+    int refreshes = 0;        // without a teacher: refreshes per student
+    int baseRows = 60;        // the rows a pack keeps
+    int rowsPerRound = 5;     // posted, then appended, marked and packed away, per round
+    std::string studentPath;  // where students open the table; empty: the teacher's path
+    int teacherPauseMs = 0;   // after each post and each pack, so that readers catch each one
+    // Once the teacher is done, students refresh until they read its final table or this long
+    // has passed; 0: one refresh.
+    int finalPatienceMs = 0;
 };
 
 struct StudentFigures {
@@ -41,6 +46,11 @@ struct ClassroomOutcome {
     int teacherStatus = 0;     // 0 when every step of the teacher went through
     std::string teacherError;  // the first step that failed
     std::vector<StudentFigures> students;
+    // For each student and each post and pack of the teacher it read: how long after the
+    // teacher's write returned a refresh of the student's first showed it (0 when the refresh
+    // came back before the write did).
+    std::vector<double> delaysMs;
+    int unseen = 0;  // posts and packs a student never read (the next write came first)
 };
 
 // Writes the starting table at `path` and runs the plan on it.

@@ -31,8 +31,11 @@ public:
 
     // The lock calls (flock, fcntl locks) fail with this errno; 0 lets them through.
     int failLocks = 0;
-    // So many reads are refused with EACCES.
+    // So many reads are refused with EACCES, as a server enforcing another copy's lock does.
     int blockedReads = 0;
+    // Where reads end (npos: at the end of the file), as a client that reports a file's size
+    // late makes them end.
+    std::function<std::size_t()> readsEndAt;
     // Runs after the n-th read (from 1) with the bytes it brought in.
     std::function<void(int n, char* data, std::size_t size, off_t offset)> afterRead;
 
