@@ -40,7 +40,8 @@ TEST(NetworkClassroom, StudentsOnTheMountReadOnlyWholeTablesAndSeeEveryWriteInTi
     // read before the next one.
     plan.teacherPauseMs = 300;
     plan.finalPatienceMs = 60000;
-    const test_support::ClassroomOutcome outcome = test_support::RunClassroom(server + "/table.dbf", plan);
+    const test_support::ClassroomOutcome outcome =
+        test_support::RunClassroom(server + "/table.dbf", plan);
 
     EXPECT_EQ(outcome.teacherStatus, 0) << outcome.teacherError;
     EXPECT_EQ(outcome.packs, plan.rounds) << outcome.teacherError;
