@@ -51,6 +51,9 @@ constexpr auto kLongestReadPause = 5ms;
 // while after it grew, and reads end there: an append shows as a header counting more records
 // than the file holds. FUSE asks for the size again after a second.
 constexpr auto kStaleSizePatience = 3s;
+// How long a table read before may be missing while another copy puts a packed one in place.
+constexpr auto kReplacePatience = 1s;
+constexpr auto kLongestReplacePause = 50ms;
 
 // Lock calls fail so on a file system that keeps no locks (a share mounted without them).
 bool NoLockSupport(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
@@ -288,7 +291,20 @@ void TableFile::OpenForReading() {
     Fail("Не удалось открыть таблицу", errno);
 }
 
-// The file system keeps no locks: the copy reads as one without the right to write does.
+// Through a network client the table another copy is putting in place can be missing for a
+// moment (smbnetfs in front of Samba showed it during a pack); a copy that read it before waits
+// that out before it says the table is gone.
+void TableFile::ReopenForReading() {
+    const auto deadline = std::chrono::steady_clock::now() + kReplacePatience;
+    for (auto pause = 1ms; !OpenAs(O_RDONLY); pause = std::min(pause * 2, kLongestReplacePause)) {
+        if (errno != ENOENT || std::chrono::steady_clock::now() > deadline) {
+            if (errno == ENOENT) throw TableError("Таблица курса " + Name() + " не найдена");
+            Fail("Не удалось открыть таблицу", errno);
+        }
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 bool TableFile::ReadOnlyForLocalLocks() {
     localLocks_ = LocalLocksAt(path_);
     if (!localLocks_ || singleWriter_) return false;
@@ -297,6 +313,7 @@ bool TableFile::ReadOnlyForLocalLocks() {
     return true;
 }
 
+// The file system keeps no locks: the copy reads as one without the right to write does.
 void TableFile::ReadOnlyForWantOfLocks() {
     readOnly_ = true;
     readOnlyReason_ = kNoLocksReason;
@@ -367,7 +384,7 @@ void TableFile::ReadLockedInto(Snapshot& into) const {
 
 Snapshot TableFile::ReadAfresh(const Snapshot& known) {
     CloseDescriptor();
-    OpenForReading();
+    ReopenForReading();
     try {
         Snapshot snapshot = ReadUnlocked(&known);
         CloseDescriptor();
@@ -413,7 +430,7 @@ Snapshot TableFile::ReadUnlocked(const Snapshot* known) {
             if (at - shortSince > kStaleSizePatience) throw;
             // sshfs asks for the size again only for a file opened anew.
             CloseDescriptor();
-            OpenForReading();
+            ReopenForReading();
             writeSeen = true;
             last.reset();
             continue;

@@ -96,6 +96,7 @@ private:
     void OpenDescriptor(bool createMissing);
     bool OpenAs(int accessMode);
     void OpenForReading();
+    void ReopenForReading();
     void ReadOnlyForWantOfLocks();
     bool ReadOnlyForLocalLocks();
     void RemoveLeftovers() const;

@@ -269,15 +269,31 @@ TEST_F(Readers, ReadAnAppendWhoseSizeTheFileSystemReportsLate) {
 TEST_F(Readers, RefuseATableThatStaysShorterThanItsHeaderSays) {
     std::filesystem::resize_file(path, kHeader + kRecord);
     Table student(StudentOpen());
-    try {
-        student.Open(path);
-        FAIL() << "opened";
-    } catch (const TableError& error) {
-        EXPECT_NE(
-            std::string(error.what()).find("записей по заголовку: 3, а в файле помещается: 1"),
-            std::string::npos)
-            << error.what();
-    }
+    const std::string refusal = ThrownMessage<TableError>([&] { student.Open(path); });
+    EXPECT_NE(refusal.find("записей по заголовку: 3, а в файле помещается: 1"), std::string::npos)
+        << refusal;
+}
+
+// Through a network client a table that a pack is putting in place may be missing for a moment.
+TEST_F(Readers, WaitOutATableMissingForAMomentAndSayWhenItIsGone) {
+    int missing = 0;
+    Table student([&missing](const std::string& file, int flags, unsigned mode) {
+        if (missing > 0) {
+            --missing;
+            errno = ENOENT;
+            return -1;
+        }
+        return StudentOpen()(file, flags, mode);
+    });
+    student.Open(path);
+    missing = 3;
+    student.Refresh();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(student.RecordCount(), 3u);
+
+    std::filesystem::remove(path);
+    const std::string refusal = ThrownMessage<TableError>([&] { student.Refresh(); });
+    EXPECT_NE(refusal.find("не найдена"), std::string::npos) << refusal;
 }
 
 // A course folder on a file system mounted read-only (as root; skipped otherwise).
