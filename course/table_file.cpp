@@ -285,6 +285,17 @@ bool TableFile::OpenAs(int accessMode) {
     return true;
 }
 
+// A share unmounted under the table leaves its bare mount point, on another file system.
+bool TableFile::FolderOnTheTablesFileSystem() const {
+    const int error = errno;
+    struct stat folder {};
+    const bool same = tableDevice_ != 0 &&
+                      sys::Active().stat(file_replace::FolderOf(path_).c_str(), &folder) == 0 &&
+                      folder.st_dev == tableDevice_;
+    errno = error;
+    return same;
+}
+
 void TableFile::OpenForReading() {
     if (OpenAs(O_RDONLY)) return;
     if (errno == ENOENT) throw TableError("Таблица курса " + Name() + " не найдена");
@@ -293,11 +304,12 @@ void TableFile::OpenForReading() {
 
 // Through a network client the table another copy is putting in place can be missing for a
 // moment (smbnetfs in front of Samba showed it during a pack); a copy that read it before waits
-// that out before it says the table is gone.
+// that out before it says the table is gone, unless the share itself is gone.
 void TableFile::ReopenForReading() {
     const auto deadline = std::chrono::steady_clock::now() + kReplacePatience;
     for (auto pause = 1ms; !OpenAs(O_RDONLY); pause = std::min(pause * 2, kLongestReplacePause)) {
-        if (errno != ENOENT || std::chrono::steady_clock::now() > deadline) {
+        if (errno != ENOENT || !FolderOnTheTablesFileSystem() ||
+            std::chrono::steady_clock::now() > deadline) {
             if (errno == ENOENT) throw TableError("Таблица курса " + Name() + " не найдена");
             Fail("Не удалось открыть таблицу", errno);
         }
@@ -468,6 +480,7 @@ bool TableFile::WriteUnderWay() const {
 void TableFile::ReadWhole(Snapshot& into) const {
     struct stat info {};
     if (sys::Active().fstat(fd_, &info) != 0) Fail("Не удалось прочитать таблицу", errno);
+    tableDevice_ = info.st_dev;
     const auto fileSize = static_cast<std::uint64_t>(info.st_size);
     CheckSize(fileSize);
     Records& records = into.records;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,6 +99,7 @@ private:
     bool OpenAs(int accessMode);
     void OpenForReading();
     void ReopenForReading();
+    bool FolderOnTheTablesFileSystem() const;
     void ReadOnlyForWantOfLocks();
     bool ReadOnlyForLocalLocks();
     void RemoveLeftovers() const;
@@ -126,6 +129,8 @@ private:
     OpenFunction openFile_;
     std::string path_;
     int fd_ = -1;
+    // The file system of the last read, which a read of the whole file may note.
+    mutable dev_t tableDevice_ = 0;
     bool open_ = false;
     bool readOnly_ = false;
     std::string readOnlyReason_;
