@@ -84,13 +84,7 @@ public:
 // Whether a read of `bytes` that begins with a dBASE header ends before the records it counts.
 bool EndsBeforeItsRecords(const std::uint8_t* data, std::size_t bytes) {
     if (bytes < dbf::kPrefixSize) return false;
-    const auto le = [&](std::size_t at, int size) {
-        std::uint64_t value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = value << 8 | data[at + static_cast<std::size_t>(i)];
-        return value;
-    };
-    const std::uint64_t records = le(4, 4) * le(10, 2);
+    const std::uint64_t records = std::uint64_t{dbf::ReadU32(data + 4)} * dbf::ReadU16(data + 10);
     return dbf::HeaderLengthOf(data) + records > bytes;
 }
 
