@@ -5,6 +5,7 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -25,12 +26,8 @@ constexpr std::array<std::string_view, 2> kFuseTypesWithServerLocks{"fuse.gluste
 constexpr std::array<std::string_view, 5> kFuseTypesWithoutServerLocks{
     "fuse.sshfs", "fuse.smbnetfs", "fuse.rclone", "fuse.s3fs", "fuse.gvfsd-fuse"};
 
-template <std::size_t N>
-bool Listed(const std::array<std::string_view, N>& list, std::string_view type) {
-    for (std::string_view listed : list) {
-        if (listed == type) return true;
-    }
-    return false;
+bool Listed(const auto& list, std::string_view type) {
+    return std::ranges::find(list, type) != list.end();
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
