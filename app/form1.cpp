@@ -28,6 +28,7 @@
 #include "app/image_list.h"
 #include "app/logic/course_folder_reads.h"
 #include "app/skin/brushed_metal.h"
+#include "quiz/ui/form5.h"
 #include "shell/accessibility.h"
 #include "shell/dialogs.h"
 #include "shell/error_box.h"
@@ -36,7 +37,6 @@
 #include "shell/spoken_changes.h"
 #include "stand/stand_entry.h"
 #include "stand/ui/stand_panels.h"
-#include "quiz/ui/form5.h"
 
 namespace {
 
@@ -413,17 +413,16 @@ void TForm1::reloadTree(const std::string& key) {
     // Other running copies (a teacher editing the course) may have changed the file. A course
     // folder that cannot be read, its file server gone, is said once; the section is then shown
     // from the table as read last.
+    std::optional<std::string> said;
     try {
         TzDbf1.Refresh();
         folderReads_.Succeeded();
-        showFolderUnreadable(false);
     } catch (const course::TableError& error) {
         if (!TzDbf1.IsOpen()) throw;
-        const std::optional<std::string> said =
-            folderReads_.Failed(courseFolder().string(), error.what());
-        showFolderUnreadable(true);
-        if (said) shell::showErrorBox(this, shell::toQ(*said));
+        said = folderReads_.Failed(courseFolder().string(), error.what());
     }
+    showFolderUnreadable(folderReads_.Unreadable());
+    if (said) shell::showErrorBox(this, shell::toQ(*said));
     TreeviewDownLoad(key);
 }
 
