@@ -68,6 +68,14 @@ protected:
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
+    // Writes a file of one question, «Вопрос» with the answers a to d, and returns its path.
+    QString oneQuestionFile() const {
+        const QString file = path(QStringLiteral("вопросы.txt"));
+        quiz::SaveQuestionLines(
+            {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
+            shell::fromQ(file));
+        return file;
+    }
 
     QTemporaryDir dir_;
     shell::test_support::ScriptedDialogsGuard dialogs_;
@@ -132,10 +140,7 @@ TEST_F(Form7Test, TheFocusGoesToTheFirstControlThatCanTakeIt) {
     EXPECT_EQ(settledFocusName(QStringLiteral("Файл")), QStringLiteral("Файл"))
         << "no file: the menu bar";
 
-    const QString questions = path(QStringLiteral("вопросы.txt"));
-    quiz::SaveQuestionLines(
-        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
-        shell::fromQ(questions));
+    const QString questions = oneQuestionFile();
     dialogs_->files.push_back(questions);
     trigger("N3");
     EXPECT_EQ(QApplication::focusWidget(), child<QuestionBox>("Memo1"));
@@ -164,10 +169,7 @@ TEST_F(Form7Test, TheFocusGoesToTheFirstControlThatCanTakeIt) {
 // A screen reader takes a text change in a focused box for a move of the focus there, and then
 // says nothing of the focus itself: an opened file gives the box the focus before filling it.
 TEST_F(Form7Test, AnOpenedFileFocusesTheQuestionBoxBeforeFillingIt) {
-    const QString questions = path(QStringLiteral("вопросы.txt"));
-    quiz::SaveQuestionLines(
-        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
-        shell::fromQ(questions));
+    const QString questions = oneQuestionFile();
     form_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     auto* memo = child<QuestionBox>("Memo1");
@@ -351,10 +353,7 @@ TEST_F(Form7Test, AMetafileTooComplexToDrawLeavesThePlaceholderAndSaysWhy) {
 }
 
 TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
-    const QString written = path(QStringLiteral("вопросы.txt"));
-    quiz::SaveQuestionLines(
-        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
-        shell::fromQ(written));
+    const QString written = oneQuestionFile();
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const quiz::test_support::FeedingFifo fifo(shell::fromQ(path(QStringLiteral("канал.txt"))),
@@ -374,10 +373,7 @@ TEST_F(Form7Test, AQuestionFileThatIsNoFileIsRefusedWithoutWaitingForIt) {
 
 // Whichever call of a save fails, the box names the file and says why in Russian.
 TEST_F(Form7Test, AFailedSaveSaysWhyInRussian) {
-    const QString file = path(QStringLiteral("вопросы.txt"));
-    quiz::SaveQuestionLines(
-        {".", "", "\"", "Вопрос", "/", "a", "b", "c", "d", ":", "1", "0", "0", "0"},
-        shell::fromQ(file));
+    const QString file = oneQuestionFile();
     dialogs_->files.push_back(file);
     trigger("N3");
     ASSERT_TRUE(dialogs_->texts("error").isEmpty());
